@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts or stops the local Firebird server without systemd.
+#   firebird-server.sh start   waits until 127.0.0.1:3050 accepts connections
+#   firebird-server.sh stop    leaves no server process behind
+#   firebird-server.sh status
+set -euo pipefail
+
+init=/etc/init.d/firebird3.0
+port=3050
+
+accepting() { (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; }
+running() { pgrep -x firebird >/dev/null 2>&1 || pgrep -x fbguard >/dev/null 2>&1; }
+
+start() {
+  [ -x "$init" ] || { echo "firebird server is not installed (run scripts/install-deps.sh)" >&2; exit 1; }
+  accepting && return 0
+  "$init" start >/dev/null 2>&1 || true
+  for _ in $(seq 1 100); do
+    accepting && { echo "firebird server accepts connections on 127.0.0.1:$port"; return 0; }
+    sleep 0.1
+  done
+  echo "firebird server did not start listening on 127.0.0.1:$port" >&2
+  exit 1
+}
+
+stop() {
+  [ -x "$init" ] && "$init" stop >/dev/null 2>&1 || true
+  for _ in $(seq 1 50); do running || return 0; sleep 0.1; done
+  pkill -TERM -x fbguard 2>/dev/null || true
+  pkill -TERM -x firebird 2>/dev/null || true
+  for _ in $(seq 1 50); do running || return 0; sleep 0.1; done
+  pkill -KILL -x fbguard 2>/dev/null || true
+  pkill -KILL -x firebird 2>/dev/null || true
+  sleep 0.2
+  ! running || { echo "firebird server processes remain" >&2; exit 1; }
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop; echo "firebird server stopped" ;;
+  restart) stop; start ;;
+  status) if accepting; then echo running; else echo stopped; exit 3; fi ;;
+  *) echo "usage: $0 start|stop|restart|status" >&2; exit 2 ;;
+esac

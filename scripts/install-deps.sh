@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the demo need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  googletest libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2 firebird-dev
+  lighttpd curl xvfb xauth chromium chromium-driver procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  # The server package asks for a SYSDBA password; let it generate one.
+  echo "firebird3.0-server shared/firebird/enabled boolean true" | debconf-set-selections || true
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The package starts its server on install; tests start and stop it themselves.
+if [ -x /etc/init.d/firebird3.0 ] && pgrep -x firebird >/dev/null 2>&1; then
+  /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
+fi
