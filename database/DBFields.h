@@ -1,0 +1,85 @@
+#pragma once
+// Fields of a data set: the columns of its result, each reading and writing
+// the value of the data set's current row.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TDataSet;
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,   // CHAR, VARCHAR
+    ftSmallint,
+    ftInteger,
+    ftLargeint,
+    ftBCD,      // NUMERIC / DECIMAL with a scale: exact, shown with its digits after the point
+    ftFloat,    // FLOAT, DOUBLE PRECISION
+    ftBoolean,
+    ftDate,
+    ftTime,
+    ftDateTime, // TIMESTAMP
+    ftMemo,     // text BLOB
+    ftBlob,     // binary BLOB (and arrays)
+};
+
+const char* FieldTypeName(TFieldType type);
+
+// One cell. Data holds the value in its canonical text form (the display
+// text) for every type but ftBlob, where it holds nothing: binary BLOBs are
+// read only when written.
+struct TFieldValue {
+    bool Null = true;
+    std::string Data;
+
+    bool operator==(const TFieldValue&) const = default;
+};
+
+using TRow = std::vector<TFieldValue>;
+
+class TField {
+public:
+    TField(TDataSet& dataSet, int index, std::string name, TFieldType type, int size, int scale,
+           bool required);
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    TDataSet& DataSet() const { return FDataSet; }
+    int Index() const { return FIndex; }          // 0-based position in the field list
+    const std::string& FieldName() const { return FName; }
+    const std::string& DisplayLabel() const { return FName; }
+    TFieldType DataType() const { return FType; }
+    int Size() const { return FSize; }            // characters for ftString, 0 otherwise
+    int Scale() const { return FScale; }          // digits after the point for ftBCD
+    bool Required() const { return FRequired; }   // declared NOT NULL
+    bool IsBlob() const { return FType == TFieldType::ftMemo || FType == TFieldType::ftBlob; }
+
+    // The current row's value (the row being edited or inserted, if any).
+    const TFieldValue& Value() const;
+    bool IsNull() const { return Value().Null; }
+    // Empty for NULL; the text for a text BLOB; numbers with their scale;
+    // ISO dates and times ("2024-02-29", "13:05:00", "2024-02-29 13:05:00.25");
+    // "(BLOB)" for a binary BLOB.
+    std::string DisplayText() const { return DisplayTextOf(Value()); }
+    std::string AsString() const { return DisplayText(); }
+    std::int64_t AsInteger() const; // EDatabaseError when the value is not a whole number
+    double AsFloat() const;
+
+    // Setting a value needs the data set in edit or insert state. The text is
+    // checked by the server when the row is posted.
+    void SetAsString(const std::string& text);
+    void SetAsInteger(std::int64_t value) { SetAsString(std::to_string(value)); }
+    void Clear(); // set NULL
+
+    std::string DisplayTextOf(const TFieldValue& value) const;
+
+private:
+    TDataSet& FDataSet;
+    int FIndex;
+    std::string FName;
+    TFieldType FType;
+    int FSize;
+    int FScale;
+    bool FRequired;
+};

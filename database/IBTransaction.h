@@ -1,0 +1,65 @@
+#pragma once
+// A transaction on one connection, started and ended explicitly.
+
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+class TIBDatabase;
+class TIBCustomDataSet;
+
+enum class TTransactionAction { taCommit, taRollback };
+
+class TIBTransaction {
+public:
+    TIBTransaction();
+    // An active transaction ends by its default action; errors are ignored.
+    ~TIBTransaction();
+    TIBTransaction(const TIBTransaction&) = delete;
+    TIBTransaction& operator=(const TIBTransaction&) = delete;
+
+    TIBDatabase* DefaultDatabase() const { return FDatabase; }
+    // EDatabaseError while active.
+    void SetDefaultDatabase(TIBDatabase* database);
+
+    // What closing the connection does with it while active. Commit unless set.
+    TTransactionAction DefaultAction() const { return FDefaultAction; }
+    void SetDefaultAction(TTransactionAction action) { FDefaultAction = action; }
+
+    // Starts with the server's default parameters. EDatabaseError when
+    // already active or when the connection is not connected.
+    void StartTransaction();
+    // Both first close every data set working in this transaction (a pending
+    // edit is posted before a commit, dropped before a rollback) and release
+    // their statements. EDatabaseError "Transaction is not active" when not.
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FHandle != nullptr; }
+    bool Active() const { return InTransaction(); }
+
+    Firebird::ITransaction* Handle() const { return FHandle; }
+    // Raises EDatabaseError "Transaction is not active" when not active.
+    Firebird::ITransaction* CheckedHandle() const;
+
+    const std::vector<TIBCustomDataSet*>& DataSets() const { return FDataSets; }
+
+private:
+    friend class TIBDatabase;
+    friend class TIBCustomDataSet;
+    friend class TIBQuery;
+    void AddDataSet(TIBCustomDataSet* d);
+    void RemoveDataSet(TIBCustomDataSet* d);
+    // Closes the data sets of this transaction, except `keep`.
+    void CloseDataSets(bool postPending, TIBCustomDataSet* keep = nullptr, bool force = false);
+    // The statement "commit"/"rollback" or "set transaction" replaced the
+    // handle inside the client library: take the new one (or none).
+    void HandleReplaced(Firebird::ITransaction* handle) { FHandle = handle; }
+    // Ends the transaction by the default action, ignoring every error.
+    void EndForced();
+
+    TIBDatabase* FDatabase = nullptr;
+    TTransactionAction FDefaultAction = TTransactionAction::taCommit;
+    Firebird::ITransaction* FHandle = nullptr;
+    std::vector<TIBCustomDataSet*> FDataSets;
+};
