@@ -1,7 +1,32 @@
-#include <cstdio>
+// Webscope: a CGI program that answers each request with one HTML page.
+
+#include "CGI_Gateway.h"
+
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Hands the web server its end of file at once; what follows (detaching,
+// the client library's shutdown) no longer delays the visitor.
+void ReleaseStandardOutput()
+{
+    std::cout.flush();
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+}
+
+} // namespace
 
 int main()
 {
-    std::fputs("webscope: this program is not built yet\n", stderr);
-    return 0;
+    webscope::TWebModuleFactory createModule = []() -> std::unique_ptr<webscope::TWebModule> {
+        throw std::runtime_error("The web module is not built yet");
+    };
+    return webscope::RunCGIRequest(createModule, {std::cin, std::cout, webscope::ProcessEnvironment(),
+                                                  ReleaseStandardOutput});
 }

@@ -1,0 +1,233 @@
+#include "CGI_Gateway.h"
+
+#include "Web_Tools.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <istream>
+#include <ostream>
+#include <typeinfo>
+
+namespace webscope {
+namespace {
+
+const char* const CRLF = "\r\n";
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+TMethodType MethodFrom(const std::string& name)
+{
+    if (SameText(name, "GET"))
+        return TMethodType::mtGet;
+    if (SameText(name, "PUT"))
+        return TMethodType::mtPut;
+    if (SameText(name, "POST"))
+        return TMethodType::mtPost;
+    if (SameText(name, "HEAD"))
+        return TMethodType::mtHead;
+    return TMethodType::mtAny;
+}
+
+long long LengthFrom(const std::string& text)
+{
+    long long length = -1;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return -1;
+    return length;
+}
+
+long long ContentLengthOf(const TEnvironment& environment)
+{
+    std::string text = environment("HTTP_CONTENT_LENGTH");
+    if (text.empty())
+        text = environment("CONTENT_LENGTH");
+    return LengthFrom(text);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string ClassNameOf(const std::exception& error)
+{
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                 std::free);
+    std::string text = status == 0 && name ? name.get() : mangled;
+    auto scope = text.rfind("::");
+    return scope == std::string::npos ? text : text.substr(scope + 2);
+}
+
+// A header line must stay one line whatever the message holds.
+std::string OneLine(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+void SendErrorAnswer(std::ostream& output, const std::string& className, const std::string& message)
+{
+    std::string page = "<html><head><title>Internal Server Error 500</title></head><body>\r\n"
+                       "<h1>Internal Server Error 500</h1><hr>\r\n"
+                       "Exception: " + HTML_Encode(className) + "<br>\r\n"
+                       "Message: " + HTML_Encode(message) + "<br>\r\n"
+                       "</body></html>\r\n";
+    output << "Status: 500 " << OneLine(message) << CRLF << "Content-Type: text/html" << CRLF
+           << "Content-Length: " << page.size() << CRLF << CRLF << page;
+    output.flush();
+}
+
+} // namespace
+
+TEnvironment ProcessEnvironment()
+{
+    return [](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        return std::string(value ? value : "");
+    };
+}
+
+std::string DecodeFormField(std::string_view Field)
+{
+    std::string text;
+    text.reserve(Field.size());
+    for (size_t i = 0; i < Field.size(); ++i) {
+        char c = Field[i];
+        if (c == '+') {
+            text += ' ';
+        } else if (c != '%') {
+            text += c;
+        } else if (i + 1 < Field.size() && Field[i + 1] == '%') {
+            text += '%';
+            ++i;
+        } else {
+            int high = i + 1 < Field.size() ? HexDigit(Field[i + 1]) : -1;
+            int low = i + 2 < Field.size() ? HexDigit(Field[i + 2]) : -1;
+            if (high < 0 || low < 0)
+                throw EWebRequestError("Invalid URL encoded character (" +
+                                       std::string(Field.substr(i, 3)) + ") at position " +
+                                       std::to_string(i));
+            text += char(high * 16 + low);
+            i += 2;
+        }
+    }
+    return text;
+}
+
+TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
+    : FInput(input),
+      FMethodType(MethodFrom(environment("REQUEST_METHOD"))),
+      FPathInfo(environment("PATH_INFO")),
+      FContentLength(ContentLengthOf(environment))
+{
+    ReadBody();
+}
+
+// Takes what is still missing of the body, never more than the content length.
+void TWebRequest::ReadBody()
+{
+    if (FContentLength <= 0 || FContent.size() >= size_t(FContentLength))
+        return;
+    size_t have = FContent.size();
+    FContent.resize(size_t(FContentLength));
+    FInput.clear();
+    FInput.read(FContent.data() + have, std::streamsize(FContent.size() - have));
+    FContent.resize(have + size_t(FInput.gcount()));
+}
+
+const std::vector<std::string>& TWebRequest::ContentFields()
+{
+    if (FFieldsBuilt || FContentLength <= 0)
+        return FContentFields;
+    ReadBody();
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= FContent.size()) {
+        size_t end = FContent.find_first_of("&\r\n", start);
+        if (end == std::string::npos)
+            end = FContent.size();
+        std::string field = DecodeFormField(std::string_view(FContent).substr(start, end - start));
+        if (!field.empty())
+            fields.push_back(std::move(field));
+        start = end + 1;
+    }
+    FContentFields = std::move(fields);
+    FFieldsBuilt = true;
+    return FContentFields;
+}
+
+std::string TWebRequest::ContentFields_Value(std::string_view Name)
+{
+    for (const std::string& field : ContentFields()) {
+        size_t equals = field.find('=');
+        if (equals != std::string::npos && SameText(std::string_view(field).substr(0, equals), Name))
+            return field.substr(equals + 1);
+    }
+    return {};
+}
+
+void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)
+{
+    if (WithHeaders) {
+        output << "Status: " << StatusCode << ' ' << ReasonString << CRLF << "Content-Type: " << ContentType
+               << CRLF;
+        if (!FContent.empty())
+            output << "Content-Length: " << FContent.size() << CRLF;
+        output << CRLF;
+    }
+    output.write(FContent.data(), std::streamsize(FContent.size()));
+    output.flush();
+    FSent = true;
+}
+
+bool TWebModule::DispatchAction(TWebRequest& Request, TWebResponse& Response)
+{
+    auto matching = std::find_if(Actions.begin(), Actions.end(),
+                                 [&](const TWebActionItem& item) { return item.PathInfo == Request.PathInfo(); });
+    if (matching == Actions.end())
+        matching = std::find_if(Actions.begin(), Actions.end(), [](const TWebActionItem& item) { return item.Default; });
+    if (matching == Actions.end() || !matching->OnAction)
+        throw std::runtime_error("No action item answers the path \"" + Request.PathInfo() + "\"");
+    bool handled = true;
+    matching->OnAction(Request, Response, handled);
+    return handled;
+}
+
+int RunCGIRequest(const TWebModuleFactory& CreateModule, TCGIChannels channels)
+{
+    try {
+        TWebRequest request(channels.environment, channels.input);
+        TWebResponse response;
+        std::unique_ptr<TWebModule> module = CreateModule();
+        if (module->DispatchAction(request, response) && !response.Sent())
+            response.SendResponse(channels.output, !channels.environment("SERVER_PROTOCOL").empty());
+        if (!channels.output)
+            return 1;
+        if (channels.ResponseFinished)
+            channels.ResponseFinished();
+        return 0;
+    } catch (const std::exception& error) {
+        SendErrorAnswer(channels.output, ClassNameOf(error), error.what());
+    } catch (...) {
+        SendErrorAnswer(channels.output, "unknown", "An error of unknown kind");
+    }
+    return 1;
+}
+
+} // namespace webscope
