@@ -99,10 +99,7 @@ protected:
     void CheckInactive() const;
     // Posts a pending edit or insert (as a move would); no-op in browse state.
     void CheckBrowseMode();
-    // Ends the data set without asking the database (after the connection or
-    // transaction went away underneath).
-    void CloseAfterLoss();
-    // Sets the value of one cell of the pending row (for TField).
+    // The current row's cells, for TField; setting one needs edit or insert state.
     friend class TField;
     const TFieldValue& ActiveValue(int column) const;
     void SetActiveValue(int column, TFieldValue value);
@@ -110,7 +107,9 @@ protected:
 private:
     void SetState(TDataSetState state);
     void ResetContent();
-    void StartPending(TDataSetState state, int row);
+    void StartInsert(int row);
+    void SetCurrent(int row, bool bof, bool eof);
+    void CheckRow(int row, int column);
 
     TDataSetState FState = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> FFields;

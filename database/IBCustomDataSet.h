@@ -4,12 +4,14 @@
 
 #include "DataSet.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class TIBDatabase;
 class TIBTransaction;
 class TFbStatement;
+struct TFbParam;
 
 class TIBCustomDataSet : public TDataSet {
 public:
@@ -31,16 +33,12 @@ protected:
 
     // Connects the connection and starts the transaction if needed.
     void PrepareConnection();
-    // Prepares and runs a statement that returns no rows, in this data set's
-    // transaction, with text parameters (the server converts them).
-    // `output`, when given, receives the first row of what the statement
-    // returns (INSERT/UPDATE ... RETURNING).
-    struct TParam {
-        TFieldValue Value;
-        bool Raw = false; // bytes passed as they are (a database key)
-    };
-    void ExecuteWithParams(const std::string& sql, const std::vector<TParam>& params,
-                           TRow* output = nullptr);
+    // Prepares and runs a statement that opens no cursor, in this data set's
+    // transaction, with parameters. `output`, when given, receives what the
+    // statement returns (INSERT/UPDATE ... RETURNING). Returns the number of
+    // rows it changed.
+    std::uint64_t ExecuteWithParams(const std::string& sql, const std::vector<TFbParam>& params,
+                                    TRow* output = nullptr);
     // Runs `sql` in this data set's transaction; rows returned raise
     // EDatabaseError. Handles the statements that end the transaction.
     void ExecuteStatement(const std::string& sql);

@@ -37,7 +37,7 @@ protected:
 private:
     std::vector<std::string> ReadPrimaryKey();
     std::string ReturningClause() const;
-    std::string KeyCondition(const TRow& row, std::vector<TParam>& params) const;
+    std::string KeyCondition(const TRow& row, std::vector<TFbParam>& params) const;
 
     std::string FTableName;
     std::string FIndexFieldNames;

@@ -1,0 +1,426 @@
+#include "FbStatement.h"
+
+#include "DBErrors.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+using namespace Firebird;
+using fbclient::TStatus;
+
+namespace {
+
+const unsigned kCharSetOctets = 1;
+const unsigned kCharSetUtf8 = 4;
+
+// Releases a reference-counted interface when it goes.
+template <typename T> class TRef {
+public:
+    explicit TRef(T* p = nullptr) : FPointer(p) {}
+    ~TRef()
+    {
+        if (FPointer)
+            FPointer->release();
+    }
+    TRef(TRef&& other) noexcept : FPointer(other.take()) {}
+    TRef& operator=(TRef&& other) noexcept
+    {
+        if (this != &other) {
+            if (FPointer)
+                FPointer->release();
+            FPointer = other.take();
+        }
+        return *this;
+    }
+    T* operator->() const { return FPointer; }
+    T* get() const { return FPointer; }
+    T* take() { return std::exchange(FPointer, nullptr); }
+
+private:
+    T* FPointer;
+};
+
+template <typename T> T ReadAt(const unsigned char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <typename T> void WriteAt(unsigned char* p, T value) { std::memcpy(p, &value, sizeof value); }
+
+template <typename T> std::string FormatFloat(T value)
+{
+    char text[64];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string FormatDate(ISC_DATE date)
+{
+    unsigned year, month, day;
+    fbclient::Util()->decodeDate(date, &year, &month, &day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, month, day);
+    return text;
+}
+
+std::string FormatTime(ISC_TIME time)
+{
+    unsigned hours, minutes, seconds, fractions;
+    fbclient::Util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%04u", hours, minutes, seconds, fractions);
+    std::string result = text;
+    // Fractions are 1/10000 s: show only the digits that matter.
+    while (result.back() == '0')
+        result.pop_back();
+    if (result.back() == '.')
+        result.pop_back();
+    return result;
+}
+
+std::string TrimRightBlanks(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+} // namespace
+
+std::string FormatScaled(std::int64_t value, int scale)
+{
+    if (scale >= 0)
+        return value == 0 ? "0" : std::to_string(value) + std::string(scale, '0');
+    unsigned digits = static_cast<unsigned>(-scale);
+    bool negative = value < 0;
+    // The magnitude as unsigned, so the smallest value does not overflow.
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string text = std::to_string(magnitude);
+    if (text.size() <= digits)
+        text.insert(0, digits + 1 - text.size(), '0');
+    text.insert(text.size() - digits, ".");
+    return negative ? "-" + text : text;
+}
+
+TFieldType TFbColumn::FieldType() const
+{
+    switch (Type) {
+    case SQL_VARYING:
+    case SQL_TEXT:
+    case SQL_NULL: return TFieldType::ftString;
+    case SQL_SHORT: return Scale < 0 ? TFieldType::ftBCD : TFieldType::ftSmallint;
+    case SQL_LONG: return Scale < 0 ? TFieldType::ftBCD : TFieldType::ftInteger;
+    case SQL_INT64: return Scale < 0 ? TFieldType::ftBCD : TFieldType::ftLargeint;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return TFieldType::ftFloat;
+    case SQL_BOOLEAN: return TFieldType::ftBoolean;
+    case SQL_TYPE_DATE: return TFieldType::ftDate;
+    case SQL_TYPE_TIME: return TFieldType::ftTime;
+    case SQL_TIMESTAMP: return TFieldType::ftDateTime;
+    case SQL_BLOB: return SubType == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
+    case SQL_ARRAY: return TFieldType::ftBlob;
+    default: return TFieldType::ftUnknown;
+    }
+}
+
+int TFbColumn::CharLength() const
+{
+    if (Type != SQL_VARYING && Type != SQL_TEXT)
+        return 0;
+    return CharSet == kCharSetUtf8 ? static_cast<int>(Length / 4) : static_cast<int>(Length);
+}
+
+struct TFbStatement::TInput {
+    TRef<IMessageMetadata> Metadata;
+    std::vector<unsigned char> Buffer;
+};
+
+TFbStatement::TFbStatement(IAttachment* attachment, ITransaction* transaction, const std::string& sql)
+    : FAttachment(attachment), FTransaction(transaction)
+{
+    TStatus s;
+    FStatement = attachment->prepare(s.get(), transaction, static_cast<unsigned>(sql.size()), sql.c_str(), 3,
+                                     IStatement::PREPARE_PREFETCH_METADATA);
+    s.Check();
+    try {
+        FType = FStatement->getType(s.get());
+        s.Check();
+        FOutput = FStatement->getOutputMetadata(s.get());
+        s.Check();
+        unsigned count = FOutput->getCount(s.get());
+        s.Check();
+        for (unsigned i = 0; i < count; ++i) {
+            TFbColumn c;
+            c.Name = FOutput->getAlias(s.get(), i);
+            c.Relation = FOutput->getRelation(s.get(), i);
+            c.Type = FOutput->getType(s.get(), i) & ~1u;
+            c.SubType = FOutput->getSubType(s.get(), i);
+            c.Length = FOutput->getLength(s.get(), i);
+            c.Scale = FOutput->getScale(s.get(), i);
+            c.CharSet = FOutput->getCharSet(s.get(), i);
+            c.Nullable = FOutput->isNullable(s.get(), i);
+            c.Offset = FOutput->getOffset(s.get(), i);
+            c.NullOffset = FOutput->getNullOffset(s.get(), i);
+            s.Check();
+            FColumns.push_back(std::move(c));
+        }
+        FBuffer.resize(FOutput->getMessageLength(s.get()));
+        s.Check();
+    } catch (...) {
+        CloseForced();
+        throw;
+    }
+}
+
+TFbStatement::~TFbStatement() { CloseForced(); }
+
+bool TFbStatement::ReturnsRows() const
+{
+    return FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd;
+}
+
+bool TFbStatement::EndsTransaction() const
+{
+    return FType == isc_info_sql_stmt_commit || FType == isc_info_sql_stmt_rollback;
+}
+
+TFbStatement::TInput TFbStatement::BuildInput(const std::vector<TFbParam>& params)
+{
+    TStatus s;
+    TInput input;
+    TRef<IMessageMetadata> declared(FStatement->getInputMetadata(s.get()));
+    s.Check();
+    unsigned count = declared->getCount(s.get());
+    s.Check();
+    if (count != params.size())
+        throw EDatabaseError("The statement has " + std::to_string(count) + " parameters, " +
+                             std::to_string(params.size()) + " values were given");
+    if (count == 0)
+        return input;
+
+    TRef<IMetadataBuilder> builder(declared->getBuilder(s.get()));
+    s.Check();
+    std::vector<unsigned> types(count);
+    for (unsigned i = 0; i < count; ++i) {
+        types[i] = declared->getType(s.get(), i) & ~1u;
+        s.Check();
+        if (params[i].Raw || types[i] == SQL_BLOB)
+            continue;
+        builder->setType(s.get(), i, SQL_VARYING);
+        builder->setSubType(s.get(), i, 0);
+        builder->setScale(s.get(), i, 0);
+        builder->setCharSet(s.get(), i, kCharSetUtf8);
+        builder->setLength(s.get(), i, static_cast<unsigned>(std::max<size_t>(1, params[i].Value.Data.size())));
+        s.Check();
+    }
+    input.Metadata = TRef<IMessageMetadata>(builder->getMetadata(s.get()));
+    s.Check();
+    IMessageMetadata* m = input.Metadata.get();
+    input.Buffer.assign(m->getMessageLength(s.get()), 0);
+    s.Check();
+    for (unsigned i = 0; i < count; ++i) {
+        const TFieldValue& value = params[i].Value;
+        unsigned char* data = input.Buffer.data() + m->getOffset(s.get(), i);
+        unsigned char* null = input.Buffer.data() + m->getNullOffset(s.get(), i);
+        unsigned length = m->getLength(s.get(), i);
+        s.Check();
+        WriteAt<short>(null, value.Null ? -1 : 0);
+        if (value.Null)
+            continue;
+        if (params[i].Raw) {
+            std::memcpy(data, value.Data.data(), std::min<size_t>(length, value.Data.size()));
+        } else if (types[i] == SQL_BLOB) {
+            ISC_QUAD id{};
+            TRef<IBlob> blob(FAttachment->createBlob(s.get(), FTransaction, &id, 0, nullptr));
+            s.Check();
+            for (size_t at = 0; at < value.Data.size(); at += 32768) {
+                unsigned piece = static_cast<unsigned>(std::min<size_t>(32768, value.Data.size() - at));
+                blob->putSegment(s.get(), piece, value.Data.data() + at);
+                s.Check();
+            }
+            blob->close(s.get());
+            s.Check();
+            blob.take();
+            WriteAt(data, id);
+        } else {
+            WriteAt<unsigned short>(data, static_cast<unsigned short>(value.Data.size()));
+            std::memcpy(data + 2, value.Data.data(), value.Data.size());
+        }
+    }
+    return input;
+}
+
+void TFbStatement::OpenCursor(ITransaction* transaction, const std::vector<TFbParam>& params)
+{
+    FTransaction = transaction;
+    TInput input = BuildInput(params);
+    TStatus s;
+    FCursor = FStatement->openCursor(s.get(), transaction, input.Metadata.get(),
+                                     input.Buffer.empty() ? nullptr : input.Buffer.data(), FOutput, 0);
+    s.Check();
+}
+
+bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
+{
+    if (!FCursor)
+        return false;
+    TStatus s;
+    for (int i = 0; i < count; ++i) {
+        int result = FCursor->fetchNext(s.get(), FBuffer.data());
+        s.Check();
+        if (result != IStatus::RESULT_OK) {
+            // The end: give the server its cursor back now.
+            FCursor->close(s.get());
+            if (s.Failed()) {
+                FCursor->release();
+                FCursor = nullptr;
+                s.Raise();
+            }
+            FCursor = nullptr;
+            return false;
+        }
+        rows.push_back(DecodeRow(FBuffer.data()));
+    }
+    return true;
+}
+
+ITransaction* TFbStatement::Execute(ITransaction* transaction, const std::vector<TFbParam>& params, TRow* output)
+{
+    FTransaction = transaction;
+    TInput input = BuildInput(params);
+    TStatus s;
+    bool returns = !FColumns.empty();
+    ITransaction* after = FStatement->execute(s.get(), transaction, input.Metadata.get(),
+                                              input.Buffer.empty() ? nullptr : input.Buffer.data(),
+                                              returns ? FOutput : nullptr, returns ? FBuffer.data() : nullptr);
+    s.Check();
+    if (output && returns)
+        *output = DecodeRow(FBuffer.data());
+    return after;
+}
+
+std::uint64_t TFbStatement::AffectedRecords()
+{
+    TStatus s;
+    std::uint64_t count = FStatement->getAffectedRecords(s.get());
+    s.Check();
+    return count;
+}
+
+TRow TFbStatement::DecodeRow(const unsigned char* buffer)
+{
+    TRow row(FColumns.size());
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        const TFbColumn& c = FColumns[i];
+        TFieldValue& value = row[i];
+        value.Null = ReadAt<short>(buffer + c.NullOffset) == -1;
+        if (value.Null)
+            continue;
+        const unsigned char* p = buffer + c.Offset;
+        switch (c.Type) {
+        case SQL_VARYING:
+            value.Data.assign(reinterpret_cast<const char*>(p + 2), ReadAt<unsigned short>(p));
+            break;
+        case SQL_TEXT:
+            value.Data.assign(reinterpret_cast<const char*>(p), c.Length);
+            if (c.CharSet != kCharSetOctets)
+                value.Data = TrimRightBlanks(std::move(value.Data));
+            break;
+        case SQL_SHORT: value.Data = FormatScaled(ReadAt<std::int16_t>(p), c.Scale); break;
+        case SQL_LONG: value.Data = FormatScaled(ReadAt<std::int32_t>(p), c.Scale); break;
+        case SQL_INT64: value.Data = FormatScaled(ReadAt<std::int64_t>(p), c.Scale); break;
+        case SQL_FLOAT: value.Data = FormatFloat(ReadAt<float>(p)); break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: value.Data = FormatFloat(ReadAt<double>(p)); break;
+        case SQL_BOOLEAN: value.Data = *p ? "TRUE" : "FALSE"; break;
+        case SQL_TYPE_DATE: value.Data = FormatDate(ReadAt<ISC_DATE>(p)); break;
+        case SQL_TYPE_TIME: value.Data = FormatTime(ReadAt<ISC_TIME>(p)); break;
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP stamp = ReadAt<ISC_TIMESTAMP>(p);
+            value.Data = FormatDate(stamp.timestamp_date) + " " + FormatTime(stamp.timestamp_time);
+            break;
+        }
+        case SQL_BLOB:
+            if (c.SubType == 1)
+                value.Data = ReadBlobText(ReadAt<ISC_QUAD>(p));
+            break;
+        default: break; // arrays and unknown types: present, not shown
+        }
+    }
+    return row;
+}
+
+std::string TFbStatement::ReadBlobText(const ISC_QUAD& id)
+{
+    TStatus s;
+    ISC_QUAD blobId = id;
+    TRef<IBlob> blob(FAttachment->openBlob(s.get(), FTransaction, &blobId, 0, nullptr));
+    s.Check();
+    std::string text;
+    char piece[32768];
+    for (;;) {
+        unsigned length = 0;
+        int result = blob->getSegment(s.get(), sizeof piece, piece, &length);
+        s.Check();
+        if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+            break;
+        text.append(piece, length);
+    }
+    blob->close(s.get());
+    s.Check();
+    blob.take();
+    return text;
+}
+
+void TFbStatement::Close()
+{
+    TStatus s;
+    if (FCursor) {
+        FCursor->close(s.get());
+        if (s.Failed()) {
+            FCursor->release();
+            FCursor = nullptr;
+            CloseForced();
+            s.Raise();
+        }
+        FCursor = nullptr;
+    }
+    if (FStatement) {
+        FStatement->free(s.get());
+        if (s.Failed()) {
+            FStatement->release();
+            FStatement = nullptr;
+            CloseForced();
+            s.Raise();
+        }
+        FStatement = nullptr;
+    }
+    CloseForced();
+}
+
+void TFbStatement::CloseForced()
+{
+    fbclient::CloseForced(FCursor);
+    fbclient::FreeForced(FStatement);
+    if (FOutput) {
+        FOutput->release();
+        FOutput = nullptr;
+    }
+}
+
+std::vector<TRow> SelectAll(IAttachment* attachment, ITransaction* transaction, const std::string& sql,
+                            const std::vector<TFbParam>& params)
+{
+    TFbStatement statement(attachment, transaction, sql);
+    statement.OpenCursor(transaction, params);
+    std::vector<TRow> rows;
+    while (statement.Fetch(1000, rows)) {
+    }
+    statement.Close();
+    return rows;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// One prepared statement of the client library: its result columns, its
+// cursor, and the conversion of result rows into field values. Used inside
+// the layer only.
+
+#include "DBFields.h"
+#include "FbClient.h"
+
+#include <string>
+#include <vector>
+
+// A statement parameter. The value travels as text and the server converts
+// it to the parameter's type; BLOB parameters are written as BLOBs; a raw
+// one (a database key) is passed as the bytes it holds.
+struct TFbParam {
+    TFieldValue Value;
+    bool Raw = false;
+};
+
+struct TFbColumn {
+    std::string Name;      // the alias, i.e. the name the result shows
+    std::string Relation;
+    unsigned Type = 0;     // SQL_* without the nullable bit
+    int SubType = 0;
+    unsigned Length = 0;   // bytes
+    int Scale = 0;
+    unsigned CharSet = 0;
+    bool Nullable = true;
+    unsigned Offset = 0;
+    unsigned NullOffset = 0;
+
+    TFieldType FieldType() const;
+    int CharLength() const; // characters of a CHAR/VARCHAR column
+};
+
+class TFbStatement {
+public:
+    // Prepares `sql` (dialect 3). Raises EIBInterBaseError when the server
+    // rejects it.
+    TFbStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const std::string& sql);
+    // Frees cursor and statement, ignoring errors.
+    ~TFbStatement();
+    TFbStatement(const TFbStatement&) = delete;
+    TFbStatement& operator=(const TFbStatement&) = delete;
+
+    unsigned Type() const { return FType; }
+    bool ReturnsRows() const; // a select: open a cursor on it
+    bool EndsTransaction() const; // "commit" or "rollback"
+    const std::vector<TFbColumn>& Columns() const { return FColumns; }
+
+    void OpenCursor(Firebird::ITransaction* transaction, const std::vector<TFbParam>& params = {});
+    // Appends up to `count` rows; false once the result has ended.
+    bool Fetch(int count, std::vector<TRow>& rows);
+    // Runs a statement that opens no cursor; returns the transaction handle
+    // the client library holds afterwards (null after "commit"). `output`,
+    // when given, receives what the statement returned.
+    Firebird::ITransaction* Execute(Firebird::ITransaction* transaction, const std::vector<TFbParam>& params = {},
+                                    TRow* output = nullptr);
+    std::uint64_t AffectedRecords();
+
+    // Closes cursor and frees statement; errors propagate, handles are gone either way.
+    void Close();
+    // The same with every error ignored.
+    void CloseForced();
+
+private:
+    struct TInput;
+    TRow DecodeRow(const unsigned char* buffer);
+    std::string ReadBlobText(const ISC_QUAD& id);
+    TInput BuildInput(const std::vector<TFbParam>& params);
+
+    Firebird::IAttachment* FAttachment;
+    Firebird::ITransaction* FTransaction; // the one rows and BLOBs are read in
+    Firebird::IStatement* FStatement = nullptr;
+    Firebird::IMessageMetadata* FOutput = nullptr;
+    Firebird::IResultSet* FCursor = nullptr;
+    unsigned FType = 0;
+    std::vector<TFbColumn> FColumns;
+    std::vector<unsigned char> FBuffer;
+};
+
+// Formats a scaled integer exactly: 1250 with scale -2 gives "12.50".
+std::string FormatScaled(std::int64_t value, int scale);
+
+// Runs a select to its end and returns all rows (small catalogue queries).
+std::vector<TRow> SelectAll(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                            const std::string& sql, const std::vector<TFbParam>& params = {});

@@ -1,0 +1,134 @@
+#include "IBCustomDataSet.h"
+
+#include "DBErrors.h"
+#include "FbStatement.h"
+#include "IBDatabase.h"
+#include "IBTransaction.h"
+
+TIBCustomDataSet::TIBCustomDataSet() = default;
+
+TIBCustomDataSet::~TIBCustomDataSet()
+{
+    ForceClose();
+    SetTransaction(nullptr);
+    if (FDatabase)
+        FDatabase->RemoveDataSet(this);
+}
+
+void TIBCustomDataSet::SetDatabase(TIBDatabase* database)
+{
+    if (database == FDatabase)
+        return;
+    CheckInactive();
+    if (FDatabase)
+        FDatabase->RemoveDataSet(this);
+    FDatabase = database;
+    if (FDatabase)
+        FDatabase->AddDataSet(this);
+}
+
+TIBTransaction* TIBCustomDataSet::Transaction() const
+{
+    if (FTransaction)
+        return FTransaction;
+    return FDatabase ? FDatabase->DefaultTransaction() : nullptr;
+}
+
+void TIBCustomDataSet::SetTransaction(TIBTransaction* transaction)
+{
+    if (transaction == FTransaction)
+        return;
+    CheckInactive();
+    if (FTransaction)
+        FTransaction->RemoveDataSet(this);
+    FTransaction = transaction;
+    if (FTransaction) {
+        FTransaction->AddDataSet(this);
+        if (!FDatabase && FTransaction->DefaultDatabase())
+            SetDatabase(FTransaction->DefaultDatabase());
+    }
+}
+
+void TIBCustomDataSet::PrepareConnection()
+{
+    if (!FDatabase)
+        throw EDatabaseError("Database not assigned");
+    TIBTransaction* transaction = Transaction();
+    if (!transaction)
+        throw EDatabaseError("Transaction not assigned");
+    if (transaction->DefaultDatabase() != FDatabase)
+        throw EDatabaseError("The data set's transaction works on another database");
+    FDatabase->Open();
+    if (!transaction->Active())
+        transaction->StartTransaction();
+}
+
+std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
+{
+    PrepareConnection();
+    std::string sql = SelectSQL();
+    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EDatabaseError("The SQL text is empty");
+    Firebird::ITransaction* transaction = Transaction()->CheckedHandle();
+    auto statement = std::make_unique<TFbStatement>(FDatabase->CheckedHandle(), transaction, sql);
+    if (!statement->ReturnsRows())
+        throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
+    statement->OpenCursor(transaction);
+    std::vector<TFieldDef> defs;
+    for (const TFbColumn& c : statement->Columns())
+        defs.push_back(TFieldDef{c.Name, c.FieldType(), c.CharLength(), c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+    FStatement = std::move(statement);
+    return defs;
+}
+
+void TIBCustomDataSet::InternalClose()
+{
+    std::unique_ptr<TFbStatement> statement = std::move(FStatement);
+    if (statement)
+        statement->Close();
+}
+
+bool TIBCustomDataSet::InternalFetch(int count, std::vector<TRow>& rows)
+{
+    return FStatement && FStatement->Fetch(count, rows);
+}
+
+void TIBCustomDataSet::ForceClose()
+{
+    if (FStatement)
+        FStatement->CloseForced();
+    FStatement.reset();
+    Close();
+}
+
+std::uint64_t TIBCustomDataSet::ExecuteWithParams(const std::string& sql, const std::vector<TFbParam>& params,
+                                                  TRow* output)
+{
+    PrepareConnection();
+    Firebird::ITransaction* transaction = Transaction()->CheckedHandle();
+    TFbStatement statement(FDatabase->CheckedHandle(), transaction, sql);
+    statement.Execute(transaction, params, output);
+    std::uint64_t affected = statement.AffectedRecords();
+    statement.Close();
+    return affected;
+}
+
+void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
+{
+    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EDatabaseError("The SQL text is empty");
+    PrepareConnection();
+    TIBTransaction* owner = Transaction();
+    Firebird::ITransaction* transaction = owner->CheckedHandle();
+    TFbStatement statement(FDatabase->CheckedHandle(), transaction, sql);
+    if (statement.ReturnsRows())
+        throw EDatabaseError("The statement returns rows: open it instead of executing it");
+    if (statement.EndsTransaction())
+        owner->CloseDataSets(statement.Type() == isc_info_sql_stmt_commit, this);
+    Firebird::ITransaction* after = statement.Execute(transaction);
+    // "commit" and "rollback" end the transaction inside the client library,
+    // which then holds no handle (or a new one after "set transaction").
+    if (after != transaction)
+        owner->HandleReplaced(after);
+    statement.Close();
+}

@@ -1,0 +1,19 @@
+#include "IBQuery.h"
+
+TIBQuery::~TIBQuery() = default;
+
+void TIBQuery::SetSQL(const std::string& sql)
+{
+    if (sql == FSQL)
+        return;
+    Close();
+    FSQL = sql;
+}
+
+std::string TIBQuery::SelectSQL() { return FSQL; }
+
+void TIBQuery::ExecSQL()
+{
+    CheckInactive();
+    ExecuteStatement(FSQL);
+}

@@ -1,0 +1,110 @@
+#include "IBTransaction.h"
+
+#include "DBErrors.h"
+#include "FbClient.h"
+#include "IBCustomDataSet.h"
+#include "IBDatabase.h"
+
+#include <algorithm>
+
+using fbclient::TStatus;
+
+TIBTransaction::TIBTransaction() = default;
+
+TIBTransaction::~TIBTransaction()
+{
+    EndForced();
+    for (TIBCustomDataSet* d : FDataSets)
+        d->FTransaction = nullptr;
+    if (FDatabase)
+        FDatabase->RemoveTransaction(this);
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* database)
+{
+    if (database == FDatabase)
+        return;
+    if (Active())
+        throw EDatabaseError("Cannot change the database of an active transaction");
+    if (FDatabase)
+        FDatabase->RemoveTransaction(this);
+    FDatabase = database;
+    if (FDatabase)
+        FDatabase->AddTransaction(this);
+}
+
+Firebird::ITransaction* TIBTransaction::CheckedHandle() const
+{
+    if (!FHandle)
+        throw EDatabaseError("Transaction is not active");
+    return FHandle;
+}
+
+void TIBTransaction::StartTransaction()
+{
+    if (Active())
+        throw EDatabaseError("Transaction is already active");
+    if (!FDatabase)
+        throw EDatabaseError("Transaction has no database");
+    TStatus s;
+    Firebird::ITransaction* handle = FDatabase->CheckedHandle()->startTransaction(s.get(), 0, nullptr);
+    s.Check();
+    FHandle = handle;
+}
+
+void TIBTransaction::Commit()
+{
+    CheckedHandle();
+    CloseDataSets(true);
+    TStatus s;
+    FHandle->commit(s.get());
+    s.Check();
+    FHandle = nullptr;
+}
+
+void TIBTransaction::Rollback()
+{
+    CheckedHandle();
+    CloseDataSets(false);
+    TStatus s;
+    FHandle->rollback(s.get());
+    s.Check();
+    FHandle = nullptr;
+}
+
+void TIBTransaction::EndForced()
+{
+    if (!FHandle)
+        return;
+    CloseDataSets(false, nullptr, true);
+    if (FDefaultAction == TTransactionAction::taCommit)
+        fbclient::CommitForced(FHandle);
+    else
+        fbclient::RollbackForced(FHandle);
+}
+
+void TIBTransaction::CloseDataSets(bool postPending, TIBCustomDataSet* keep, bool force)
+{
+    std::vector<TIBCustomDataSet*> working = FDataSets;
+    if (FDatabase)
+        for (TIBCustomDataSet* d : FDatabase->DataSets())
+            if (d->Transaction() == this && std::find(working.begin(), working.end(), d) == working.end())
+                working.push_back(d);
+    for (TIBCustomDataSet* d : working) {
+        if (d == keep || !d->Active() || d->Transaction() != this)
+            continue;
+        if (force) {
+            d->ForceClose();
+            continue;
+        }
+        if (postPending)
+            d->CheckBrowseMode();
+        else
+            d->Cancel();
+        d->Close();
+    }
+}
+
+void TIBTransaction::AddDataSet(TIBCustomDataSet* d) { FDataSets.push_back(d); }
+
+void TIBTransaction::RemoveDataSet(TIBCustomDataSet* d) { std::erase(FDataSets, d); }
