@@ -96,7 +96,8 @@ std::vector<std::string> MessageLines(Firebird::IStatus* status)
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.front() == '-')
+        // Every line after the first comes with a leading "-".
+        if (!lines.empty() && !line.empty() && line.front() == '-')
             line.erase(0, 1);
         if (!line.empty())
             lines.push_back(line);
