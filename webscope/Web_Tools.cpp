@@ -1,5 +1,7 @@
 #include "Web_Tools.h"
 
+#include "ktCommon.h"
+
 namespace webscope {
 
 std::string HTML_Encode(std::string_view Text)
@@ -36,6 +38,29 @@ std::string JavaScript_Encode(std::string_view Text)
         }
     }
     return result;
+}
+
+std::string Make_Select(const std::string& Name, const TStringList& Items, const std::string& Selected,
+                        const std::string& OnChange)
+{
+    std::string text = "<SELECT name=\"" + HTML_Encode(Name) + "\"";
+    if (!OnChange.empty())
+        text += " onchange=\"" + HTML_Encode(OnChange) + "\" ";
+    text += ">\r\n";
+    for (const std::string& entry : Items) {
+        std::string shown = After_kt(entry, "=", false);
+        std::string value = entry;
+        if (shown.empty())
+            shown = entry;
+        else
+            value = Before_kt(entry, "=", false);
+        text += " <OPTION  VALUE=\"" + HTML_Encode(value) + "\"";
+        if (SameText_kt(value, Selected))
+            text += " selected ";
+        text += ">" + HTML_Encode(shown) + "\r\n";
+    }
+    text += "</SELECT>\r\n";
+    return text;
 }
 
 } // namespace webscope
