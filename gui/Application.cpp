@@ -2,16 +2,18 @@
 
 #include "ErrorBox.h"
 
-#include <exception>
-
 namespace gui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), previousDialogs_(ktSetDialogs(&dialogs_))
+{
+}
 
 TApplication::~TApplication()
 {
     while (!owned_.empty())
         owned_.pop_back();
+    ktSetDialogs(previousDialogs_);
 }
 
 QString TApplication::Title() const
@@ -26,6 +28,8 @@ void TApplication::SetTitle(const QString& title)
 
 int TApplication::Run()
 {
+    if (ktTerminateRequested())
+        return 0;
     return exec();
 }
 
@@ -33,10 +37,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromStdString(error.what()));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Unknown error"));
+        ShowCurrentException();
     }
     return false;
 }

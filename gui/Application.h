@@ -2,7 +2,10 @@
 // The application object of the windowed programs: its title, the objects it
 // owns (the session first, then the main window), the message loop, and the
 // default error handling: an error escaping an event handler goes to the
-// error box and the program goes on.
+// error box and the program goes on. While it exists, the library's dialogs
+// are shown with Qt.
+
+#include "QtDialogs.h"
 
 #include <QApplication>
 #include <QString>
@@ -32,12 +35,16 @@ public:
         return created;
     }
 
-    // Runs the message loop until the last window closes; returns its exit status.
+    // Runs the message loop until the last window closes; returns its exit
+    // status. Returns 0 at once when the program was asked to end during
+    // start-up (ktRequestTerminate, after a help text).
     int Run();
 
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    TQtDialogs dialogs_;
+    TktDialogs* previousDialogs_;
     std::vector<std::shared_ptr<void>> owned_;
 };
 

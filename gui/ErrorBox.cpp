@@ -1,7 +1,8 @@
 #include "ErrorBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "MessageBox.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -11,7 +12,7 @@ namespace {
 
 void ShowMessageBox(const QString& caption, const QString& message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), caption, message);
+    RunMessageBox(QMessageBox::Critical, caption, message, QMessageBox::Ok);
 }
 
 ErrorSink& CurrentSink()
@@ -25,6 +26,17 @@ ErrorSink& CurrentSink()
 void ShowErrorBox(const QString& message)
 {
     CurrentSink()(QCoreApplication::applicationName(), message);
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unknown error"));
+    }
 }
 
 ErrorSink SetErrorSink(ErrorSink sink)

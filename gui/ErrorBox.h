@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <utility>
 
 namespace gui {
 
@@ -17,6 +19,24 @@ void ShowErrorBox(const QString& message);
 
 // Installs a sink and returns the one it replaces; an empty sink restores the message box.
 ErrorSink SetErrorSink(ErrorSink sink);
+
+// Shows the error being handled in the error box; call it inside a catch block.
+void ShowCurrentException();
+
+// Wraps an event handler for a signal connection: an error escaping the
+// handler goes to the error box and the program goes on, as for errors
+// escaping event handlers (TApplication::notify).
+template <class Handler>
+auto Guarded(Handler handler)
+{
+    return [handler = std::move(handler)](auto&&... args) {
+        try {
+            handler(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    };
+}
 
 // Writes "caption: message" to standard error: the sink for runs without a display.
 void WriteErrorToStandardError(const QString& caption, const QString& message);

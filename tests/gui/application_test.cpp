@@ -5,16 +5,15 @@
 #include "ErrorBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include <csignal>
 #include <cstdlib>
@@ -72,6 +71,21 @@ TEST_F(GuiApplication, ErrorEscapingAHandlerReachesTheErrorBoxAndTheProgramGoesO
     EXPECT_EQ(errors[0].message, "Table unknown\r\nNOSUCH");
     EXPECT_EQ(errors[1].message, "Unknown error");
     EXPECT_TRUE(laterEventRan);
+}
+
+TEST_F(GuiApplication, ErrorEscapingAGuardedSignalHandlerReachesTheErrorBox)
+{
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, gui::Guarded([&](bool) {
+                         ++clicks;
+                         throw std::runtime_error("Dynamic SQL Error");
+                     }));
+    button.click();
+    button.click();
+    EXPECT_EQ(clicks, 2);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].message, "Dynamic SQL Error");
 }
 
 TEST_F(GuiApplication, DefaultErrorBoxIsAMessageBoxWithTitleAndMessage)
@@ -175,35 +189,51 @@ TEST(GuiDisplayAvailable, FollowsTheOptionTheEnvironmentAndTheReachableServer)
     }
 }
 
-// A virtual X server on a display number of its own, stopped with the object.
+// A virtual X server on a free display that it chooses itself, stopped with the object.
 class VirtualXServer {
 public:
-    VirtualXServer() : display_(":" + std::to_string(200 + getpid() % 500))
+    VirtualXServer()
     {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
         pid_ = fork();
         if (pid_ == 0) {
-            execlp("Xvfb", "Xvfb", display_.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
-        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(ready[1]);
+        // Xvfb writes its display number once it accepts clients.
+        pollfd wait{ready[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&wait, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
+            display_ = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+        readyPipe_ = ready[0]; // open while the server runs: it may write to it again
     }
     ~VirtualXServer()
     {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (readyPipe_ >= 0)
+            close(readyPipe_);
     }
+    // Empty when the server did not start.
     const std::string& display() const { return display_; }
 
 private:
     std::string display_;
-    pid_t pid_;
+    pid_t pid_ = -1;
+    int readyPipe_ = -1;
 };
 
 TEST(GuiDisplayAvailable, FindsARunningXServer)
 {
     VirtualXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     ScopedEnvironment env;
     env.Set("QT_QPA_PLATFORM", nullptr);
     env.Set("XDG_SESSION_TYPE", nullptr);

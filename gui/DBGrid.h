@@ -1,0 +1,49 @@
+#pragma once
+// The data grid: a table view over a TDBGridModel. Its current row follows
+// the data set's current row and the other way round; columns get default
+// widths from their fields whenever they are rebuilt; a window may set
+// column widths and title colours and hears of title and cell clicks.
+
+#include "DBGridModel.h"
+
+#include <QTableView>
+
+namespace gui {
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    // Binds the grid to a data source (nullptr: none). The data source must
+    // outlive the binding.
+    void SetDataSource(TDataSource* dataSource);
+    TDataSource* DataSource() const { return model_->DataSource(); }
+    TDBGridModel& GridModel() const { return *model_; }
+
+    int ColumnCount() const { return model_->columnCount(); }
+    QString ColumnFieldName(int column) const { return model_->ColumnFieldName(column); }
+    int ColumnWidth(int column) const { return columnWidth(column); }
+    void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
+    QColor TitleColor(int column) const { return model_->TitleColor(column); }
+    void SetTitleColor(int column, const QColor& color) { model_->SetTitleColor(column, color); }
+
+    // The width a column gets from its field when the columns are rebuilt.
+    int DefaultColumnWidth(int column) const;
+
+signals:
+    // A column title was clicked.
+    void TitleClick(int column);
+    // A cell was clicked (after the data set moved to its row).
+    void CellClick(int column);
+
+private:
+    void ApplyDefaultWidths();
+    void FollowDataSet(int row);
+    void MoveDataSet(const QModelIndex& current);
+
+    TDBGridModel* model_;
+};
+
+} // namespace gui
