@@ -1,0 +1,76 @@
+#include "DataSet_Table_Producer.h"
+
+#include "DataSet.h"
+
+namespace webscope {
+namespace {
+
+void AppendAttribute(std::string& html, const char* name, const std::string& value)
+{
+    if (!value.empty())
+        html.append(" ").append(name).append("=\"").append(value).append("\"");
+}
+
+} // namespace
+
+void TDataSetTableProducer::RebuildColumns()
+{
+    FColumns.clear();
+    if (!DataSet || !DataSet->Active())
+        return;
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        const TField& field = DataSet->Fields(i);
+        FColumns.push_back({field.FieldName(), field.DisplayLabel()});
+    }
+}
+
+void TDataSetTableProducer::AppendCell(std::string& html, const char* tag, int row, int column,
+                                       std::string cellData)
+{
+    TCellAttributes attributes;
+    if (OnFormatCell)
+        OnFormatCell(*this, row, column, attributes, cellData);
+    html.append("<").append(tag);
+    AppendAttribute(html, "BgColor", attributes.BgColor);
+    AppendAttribute(html, "Align", attributes.Align);
+    AppendAttribute(html, "VAlign", attributes.VAlign);
+    if (!attributes.CustomAttrs.empty())
+        html.append(" ").append(attributes.CustomAttrs);
+    html.append(">").append(cellData).append("</").append(tag).append(">");
+}
+
+std::string TDataSetTableProducer::Content()
+{
+    if (DataSet && DataSet->Active() && FColumns.empty())
+        RebuildColumns();
+    bool proceed = true;
+    if (OnCreateContent)
+        OnCreateContent(*this, proceed);
+    if (!proceed || !DataSet || !DataSet->Active())
+        return {};
+
+    std::vector<const TField*> fields;
+    for (const THTMLTableColumn& column : FColumns)
+        fields.push_back(DataSet->FindField(column.FieldName));
+
+    std::string html = "<Table";
+    if (Border >= 0)
+        html += " Border=" + std::to_string(Border);
+    html += ">\r\n<TR>";
+    for (size_t c = 0; c < FColumns.size(); ++c)
+        AppendCell(html, "TH", 0, int(c), FColumns[c].Title);
+    html += "</TR>\r\n";
+    if (DataSet->State() == TDataSetState::dsBrowse) {
+        for (int row = 1; !DataSet->Eof(); ++row) {
+            html += "<TR>";
+            for (size_t c = 0; c < fields.size(); ++c)
+                AppendCell(html, "TD", row, int(c), fields[c] ? fields[c]->DisplayText() : std::string());
+            html += "</TR>\r\n";
+            DataSet->Next();
+        }
+    }
+    html += "</Table>";
+    return html;
+}
+
+} // namespace webscope
