@@ -32,6 +32,44 @@ void giveToServerUser(const std::string& path)
         throw std::runtime_error("chown failed for " + path + ": " + r.err);
 }
 
+// Runs isql-fb with the embedded engine on SQL that names its own database.
+void embeddedIsql(const std::string& sql)
+{
+    ProcessOptions options;
+    options.env["ISC_USER"] = "SYSDBA";
+    options.env["ISC_PASSWORD"] = std::nullopt;
+    options.input = sql;
+    ProcessResult r = runProcess("isql-fb", {"-q", "-bail", "-ch", "UTF8"}, options);
+    if (r.exitCode != 0 || !r.err.empty())
+        throw std::runtime_error("isql-fb failed: " + r.err);
+}
+
+// Creating a database costs about two seconds; copying one a few
+// milliseconds. So each schema is created once, into a template that later
+// tests copy. Forced writes are off: tests need no crash safety.
+std::string templateFor(const std::string& schema)
+{
+    fs::path folder = fs::temp_directory_path() / "fbsuite-templates";
+    fs::create_directories(folder);
+    fs::path file = folder / (std::to_string(std::hash<std::string>{}(schema)) + "-" +
+                              std::to_string(schema.size()) + ".fdb");
+    if (fs::exists(file))
+        return file.string();
+
+    TempFolder work;
+    std::string draft = work.file("draft.fdb");
+    embeddedIsql("CREATE DATABASE '" + draft + "' DEFAULT CHARACTER SET UTF8;\n" + schema + "\nCOMMIT;\n");
+    ProcessResult r = runProcess("gfix", {"-write", "async", draft}, {{}, {{"ISC_USER", "SYSDBA"}}, {}});
+    if (r.exitCode != 0)
+        throw std::runtime_error("gfix failed: " + r.err);
+    // A test running at the same time may finish the same template first;
+    // the rename puts one complete file in place either way.
+    std::string unique = file.string() + "." + std::to_string(getpid());
+    fs::copy_file(draft, unique);
+    fs::rename(unique, file);
+    return file.string();
+}
+
 } // namespace
 
 ServerCredentials serverCredentials()
@@ -96,7 +134,9 @@ TestDatabase::TestDatabase(const std::string& schema, Access access) : access_(a
     if (access_ == Access::Server)
         giveToServerUser(folder_);
 
-    isql("CREATE DATABASE '" + location_ + "' DEFAULT CHARACTER SET UTF8;\n" + schema + "\nCOMMIT;\n");
+    fs::copy_file(templateFor(schema), path_);
+    if (access_ == Access::Server)
+        giveToServerUser(folder_);
 }
 
 TestDatabase::~TestDatabase()
@@ -117,15 +157,11 @@ std::string TestDatabase::isql(const std::string& sql) const
         options.env["ISC_USER"] = "SYSDBA";
         options.env["ISC_PASSWORD"] = std::nullopt;
     }
-    bool creating = sql.rfind("CREATE DATABASE", 0) == 0;
-    if (!creating)
-        args.push_back(location_);
+    args.push_back(location_);
     options.input = sql;
     ProcessResult r = runProcess("isql-fb", args, options);
     if (r.exitCode != 0 || !r.err.empty())
         throw std::runtime_error("isql-fb failed on " + location_ + ": " + r.err);
-    if (creating && access_ == Access::Server)
-        giveToServerUser(folder_);
     return r.out;
 }
 
