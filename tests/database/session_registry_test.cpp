@@ -88,8 +88,8 @@ TEST_F(RegistryTest, HelpAndUnknownOptionsPassSilently)
 
 TEST_F(RegistryTest, ReadErrorReachesTheCallerAndTheNextCallTriesAgain)
 {
-    // A folder in place of the alias file exists but cannot be read as one.
-    fs::create_directory(program.file("Firebird_Aliases.ini"));
+    // The file exists and opens, but reading it fails.
+    fs::create_symlink("/proc/self/mem", program.file("Firebird_Aliases.ini"));
     EXPECT_ANY_THROW(Firebird_Location());
     fs::remove(program.file("Firebird_Aliases.ini"));
     AliasFile("[Databases]\nA = /a.fdb\n");
