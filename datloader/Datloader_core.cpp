@@ -1,0 +1,92 @@
+#include "Datloader_core.h"
+
+#include <filesystem>
+
+namespace datloader {
+
+TStringList CommandLineHelp()
+{
+    return TStringList{
+        "Command line options:",
+        "   /in filename\t- Specifies the data file to process",
+        "   /show    \t- Show Application",
+        "   /?           \t- Gets this help",
+    };
+}
+
+TLoaderCore::TLoaderCore(TktTextControl& memo, TChildDataModule& session) : Session_(session), Memo_(memo)
+{
+    ktINI_File1.SetAutoOpenDialog(false);
+    ktINI_File1.SetMakeBackup(false);
+    ktINI_File1.SetCmdLineParms("/in;/show");
+    ktINI_File1.SetCmdLineHelp(CommandLineHelp());
+
+    ktFile_IO1.SetControl(&memo);
+    ktFile_IO1.SetOpenOnLoad(false);
+    ktFile_IO1.SetAutoOpenDialog(false);
+    ktFile_IO1.SetMakeBackup(false);
+    ktFile_IO1.OnReadComplete = [this](TktCustomFile_IO& sender) { ktFile_IO1ReadComplete(sender); };
+
+    ktINI_File_dat.SetOpenOnLoad(false);
+    ktINI_File_dat.SetAutoOpenDialog(false);
+    ktINI_File_dat.SetMakeBackup(false);
+    ktINI_File_dat.SetIgnoreNotFound(false);
+    ktINI_File_dat.SetIgnore_CmdLine(true);
+}
+
+void TLoaderCore::Loaded()
+{
+    ktINI_File1.Loaded();
+    ktFile_IO1.Loaded();
+    ktINI_File_dat.Loaded();
+}
+
+void TLoaderCore::OpenCommandLineFile()
+{
+    std::string name = ktINI_File1.CmdLineParm("in");
+    if (name.empty())
+        return;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(name, error))
+        name = std::filesystem::absolute(name, error).lexically_normal().string();
+    ktFile_IO1.OpenFile(name);
+}
+
+bool TLoaderCore::ShowRequested()
+{
+    return !ktINI_File1.CmdLineParm("show").empty();
+}
+
+void TLoaderCore::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
+{
+    ktINI_File_dat.Clear();
+    ktINI_File_dat.OpenFile(Sender.FullPath());
+    RegisterSectionsWithoutKeys();
+}
+
+void TLoaderCore::RegisterSectionsWithoutKeys()
+{
+    // The INI component enters a section when it meets the section's first
+    // key; a table section that relies on the defaults of both keys has
+    // none. Reading DataType with its default enters it, exactly as the
+    // pump will read it.
+    for (const std::string& line : Memo_.Lines()) {
+        const std::string trimmed = Trim_kt(line);
+        if (!trimmed.empty() && trimmed[0] == '[')
+            ktINI_File_dat.ReadString(trimmed.substr(1, trimmed.size() - 2), "DataType", DefaultDataType);
+    }
+}
+
+void TLoaderCore::PumpTables()
+{
+    Summary_.Clear();
+    TDataPump pump(ktINI_File_dat, Memo_, Session_);
+    pump.OnPumpEvent = [this](const TPumpEvent& event) {
+        Summary_.Add(event);
+        if (OnPumpEvent)
+            OnPumpEvent(event);
+    };
+    pump.PumpTables();
+}
+
+} // namespace datloader

@@ -1,0 +1,59 @@
+#pragma once
+// The loader's components without a window: the command line, the data
+// file read into a text control and into the data-file INI component, and
+// the pump run over them with its summary. The window and the run without
+// a display both build on it.
+
+#include <string>
+
+#include "Datloader_pump.h"
+#include "Pump_summary.h"
+#include "ktFile_IO.h"
+#include "ktINI_File.h"
+
+class TChildDataModule;
+
+namespace datloader {
+
+// The help text of the command line, one entry per line.
+TStringList CommandLineHelp();
+
+class TLoaderCore {
+public:
+    // memo shows the data file's text; both must outlive the core.
+    TLoaderCore(TktTextControl& memo, TChildDataModule& session);
+
+    // The program's own INI file and its command line (/in, /show).
+    TktINI_File ktINI_File1;
+    // Reads the data file into the memo.
+    TktFile_IO ktFile_IO1;
+    // Reads the same data file as an INI file.
+    TktINI_File ktINI_File_dat;
+
+    // The after-load step: parses the command line. Help requested (or an
+    // unknown option) is shown and asks the program to end.
+    void Loaded();
+    // Reads the file named by /in, if any: a name that exists relative to
+    // the current folder is taken with its full path, any other name is
+    // looked for in the program's folder. Raises the file component's errors.
+    void OpenCommandLineFile();
+    // /show was given.
+    bool ShowRequested();
+
+    void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
+
+    // Loads the data file as it stands in the memo. Summary() counts what
+    // was done, also when an error ended the run; OnPumpEvent sees each step.
+    void PumpTables();
+    const TPumpSummary& Summary() const { return Summary_; }
+    TPumpEventHandler OnPumpEvent;
+
+private:
+    void RegisterSectionsWithoutKeys();
+
+    TChildDataModule& Session_;
+    TktTextControl& Memo_;
+    TPumpSummary Summary_;
+};
+
+} // namespace datloader

@@ -1,0 +1,189 @@
+#include "Datloader_pump.h"
+
+#include "Child_Datamodule.h"
+#include "DBErrors.h"
+#include "ktCommon.h"
+#include "ktINI_File.h"
+#include "ktTextControl.h"
+
+namespace datloader {
+
+namespace {
+
+const char* const DuplicateKeyMessage = "violation of PRIMARY or UNIQUE KEY constraint";
+const char* const NoPrimaryKeyMessage = "Primary key required on table";
+
+std::string ReplaceAllNoCase(std::string text, const std::string& mark, const std::string& by)
+{
+    int pos = PosFrom_kt(text, mark, 1, false);
+    while (pos > 0) {
+        text.replace(static_cast<size_t>(pos - 1), mark.size(), by);
+        pos = PosFrom_kt(text, mark, pos + static_cast<int>(by.size()), false);
+    }
+    return text;
+}
+
+std::string Join(const TStringList& items, const std::string& separator, const std::string& before,
+                 const std::string& after)
+{
+    std::string joined;
+    for (int i = 0; i < items.Count(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += before + Trim_kt(items[i]) + after;
+    }
+    return joined;
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+} // namespace
+
+std::string ReplaceEscapes(std::string text)
+{
+    return ReplaceAllNoCase(ReplaceAllNoCase(std::move(text), "#tab#", "\t"), "#crlf#", "\r\n");
+}
+
+TDataPump::TDataPump(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TChildDataModule& Session)
+    : ktINI_File_dat_(ktINI_File_dat), Text_(Text), Session_(Session)
+{
+}
+
+void TDataPump::PumpTables()
+{
+    Session_.SetIniDatabase(ktINI_File_dat_.ReadString("Database", "alias"));
+    TStringList sections;
+    ktINI_File_dat_.ReadSections(sections);
+    for (const std::string& section : sections) {
+        const std::string name = UpperCase_kt(section);
+        if (name != "DATABASE")
+            PumpTable(name);
+    }
+}
+
+void TDataPump::PumpTable(const std::string& Name)
+{
+    if (SameText_kt(Name, "notes"))
+        return;
+    const std::vector<std::string> lines = Text_.Lines().Lines();
+    const int header = FindHeader(lines, Name);
+    if (header < 0)
+        return;
+
+    Table_ = Between_kt(Trim_kt(lines[header]), "[", "]", false);
+    DataType_ = UpperCase_kt(ktINI_File_dat_.ReadString(Name, "DataType", DefaultDataType));
+    const std::string action = ktINI_File_dat_.ReadString(Name, "Action", "append");
+    Modify_ = SameText_kt(action, "Modify");
+    if (SameText_kt(action, "notes"))
+        return;
+    Notify(TPumpEvent::TableStarted, {});
+    if (SameText_kt(action, "Clear"))
+        Notify(TPumpEvent::TableCleared, RunDataStatement("Delete From \"" + Table_ + "\" ").Statement);
+
+    const int fieldLine = FindFieldLine(lines, header);
+    if (fieldLine < 0)
+        return;
+    Prefix_ = (Modify_ ? "UPDATE OR INSERT INTO \"" : "insert into \"") + Table_ + "\" (" +
+              FieldList(Name, Trim_kt(lines[fieldLine])) + (Modify_ ? ") VALUES " : ") values ");
+
+    for (size_t i = static_cast<size_t>(fieldLine) + 1; i < lines.size(); ++i) {
+        const std::string line = Trim_kt(lines[i]);
+        if (IsKeyLine(line) || StartsWith(line, "//") || line.empty() || line[0] == ';' || line[0] == ':')
+            continue;
+        if (line[0] == '[')
+            break;
+        if (DataType_ == "TABS")
+            InsertTabsRecord(line);
+        else if (DataType_ == "EXPLICIT")
+            InsertExplicitRecord(line);
+    }
+}
+
+int TDataPump::FindHeader(const std::vector<std::string>& lines, const std::string& name)
+{
+    const std::string header = "[" + name + "]";
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (SameText_kt(Trim_kt(lines[i]), header))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TDataPump::FindFieldLine(const std::vector<std::string>& lines, int header)
+{
+    for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i) {
+        const std::string line = Trim_kt(lines[i]);
+        if (line.empty())
+            continue;
+        return line[0] == '[' ? -1 : static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TDataPump::IsKeyLine(const std::string& trimmedLine)
+{
+    const std::string key = Trim_kt(Before_kt(trimmedLine, "=", false));
+    return SameText_kt(key, "DataType") || SameText_kt(key, "Fields") || SameText_kt(key, "Action");
+}
+
+std::string TDataPump::FieldList(const std::string& name, const std::string& fieldLine)
+{
+    if (DataType_ == "TABS") {
+        const auto names = Parse_kt(fieldLine, "\t");
+        FieldCount_ = names->Count();
+        return Join(*names, ", ", "\"", "\"");
+    }
+    if (DataType_ == "EXPLICIT")
+        return ktINI_File_dat_.ReadString(name, "Fields");
+    return {};
+}
+
+void TDataPump::InsertTabsRecord(const std::string& Record)
+{
+    const auto values = Parse_kt(Record, "\t");
+    if (values->Count() != FieldCount_) {
+        Notify(TPumpEvent::WrongValueCount, Record);
+        return;
+    }
+    RunRecordStatement(Prefix_ + " (" + Join(*values, ", ", "'", "'") + ") ");
+}
+
+void TDataPump::InsertExplicitRecord(const std::string& Record)
+{
+    RunRecordStatement(Prefix_ + " (" + Record + ") ");
+}
+
+void TDataPump::RunRecordStatement(const std::string& statement)
+{
+    TStatementResult result = RunDataStatement(statement);
+    Notify(result.Executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped,
+           std::move(result.Statement));
+}
+
+TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
+{
+    std::string statement = ReplaceEscapes(Text);
+    try {
+        Session_.ExecuteSQL(statement);
+    } catch (const EIBInterBaseError& e) {
+        const std::string message = e.what();
+        if (PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1)
+            return {std::move(statement), false};
+        if (Modify_ && PosFrom_kt(message, NoPrimaryKeyMessage, 1, false) > 0)
+            throw EDataFileError("Table \"" + Table_ +
+                                 "\" has no primary key. The Modify action needs one to match the rows "
+                                 "of the data file with the rows of the table.");
+        throw;
+    }
+    return {std::move(statement), true};
+}
+
+void TDataPump::Notify(TPumpEvent::TKind kind, std::string text) const
+{
+    if (OnPumpEvent)
+        OnPumpEvent(TPumpEvent{kind, Table_, std::move(text)});
+}
+
+} // namespace datloader

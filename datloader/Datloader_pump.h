@@ -1,0 +1,94 @@
+#pragma once
+// The pump: loads the table sections of a data file into the database that
+// the file names, one statement and one commit per row. The keys come from
+// the data-file INI component as it was read; the field lines and records
+// come from the text as it stands now.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TChildDataModule;
+class TktINI_File;
+class TktTextControl;
+
+namespace datloader {
+
+// What the pump did with one step, as it happened.
+struct TPumpEvent {
+    enum TKind {
+        TableStarted,         // a section's header was found; Text is empty
+        TableCleared,         // Text: the delete statement as executed
+        RowLoaded,            // Text: the insert (or update-or-insert) statement as executed
+        DuplicateKeySkipped,  // Text: the statement the database refused for a duplicate key
+        WrongValueCount,      // Text: the record line, skipped for its number of values
+    };
+    TKind Kind;
+    std::string Table;
+    std::string Text;
+};
+
+using TPumpEventHandler = std::function<void(const TPumpEvent&)>;
+
+// A data file that the pump cannot load as written (not a database error).
+class EDataFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The data type of a section without a DataType key.
+inline constexpr const char* DefaultDataType = "Tabs";
+
+// "#tab#" becomes a tab, then "#crlf#" becomes CR LF, both in any letter case.
+std::string ReplaceEscapes(std::string text);
+
+class TDataPump {
+public:
+    // All three must outlive the pump. Text holds the data file's lines,
+    // possibly edited since ktINI_File_dat read the file.
+    TDataPump(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TChildDataModule& Session);
+
+    // Called for every step; may be left empty.
+    TPumpEventHandler OnPumpEvent;
+
+    // Connects to the file's database and loads its table sections in the
+    // INI component's order. The first error that is not a duplicate key
+    // ends the run; every row before it stays committed.
+    void PumpTables();
+    // One section, its name in capitals.
+    void PumpTable(const std::string& Name);
+    void InsertTabsRecord(const std::string& Record);
+    void InsertExplicitRecord(const std::string& Record);
+
+    struct TStatementResult {
+        std::string Statement;   // the text as sent, escapes replaced
+        bool Executed;           // false: skipped as a duplicate key
+    };
+    // Executes and commits one statement; a duplicate-key error skips it,
+    // every other error propagates.
+    TStatementResult RunDataStatement(const std::string& Text);
+
+private:
+    void Notify(TPumpEvent::TKind kind, std::string text) const;
+    void RunRecordStatement(const std::string& statement);
+    // Index of the section's header line, -1 when no line matches it.
+    static int FindHeader(const std::vector<std::string>& lines, const std::string& name);
+    // Index of the field line after the header, -1 when the section has none.
+    static int FindFieldLine(const std::vector<std::string>& lines, int header);
+    static bool IsKeyLine(const std::string& trimmedLine);
+    std::string FieldList(const std::string& name, const std::string& fieldLine);
+
+    TktINI_File& ktINI_File_dat_;
+    const TktTextControl& Text_;
+    TChildDataModule& Session_;
+
+    // The section being pumped.
+    std::string Table_;
+    std::string DataType_;
+    bool Modify_ = false;
+    std::string Prefix_;
+    int FieldCount_ = 0;
+};
+
+} // namespace datloader

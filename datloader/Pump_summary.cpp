@@ -1,0 +1,67 @@
+#include "Pump_summary.h"
+
+namespace datloader {
+
+namespace {
+
+std::string Counted(long count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+void TPumpSummary::Add(const TPumpEvent& event)
+{
+    TTableCounts& counts = Current(event.Table);
+    switch (event.Kind) {
+    case TPumpEvent::RowLoaded: ++counts.RowsLoaded; break;
+    case TPumpEvent::DuplicateKeySkipped: ++counts.DuplicateKeys; break;
+    case TPumpEvent::WrongValueCount: ++counts.WrongValueCounts; break;
+    case TPumpEvent::TableStarted:
+    case TPumpEvent::TableCleared: break;
+    }
+}
+
+TTableCounts& TPumpSummary::Current(const std::string& table)
+{
+    // A section's events arrive together, so only the last entry can match.
+    if (Tables_.empty() || Tables_.back().Table != table)
+        Tables_.push_back(TTableCounts{table});
+    return Tables_.back();
+}
+
+long TPumpSummary::RowsLoaded() const
+{
+    long rows = 0;
+    for (const TTableCounts& counts : Tables_)
+        rows += counts.RowsLoaded;
+    return rows;
+}
+
+std::string TPumpSummary::TableText(const TTableCounts& counts)
+{
+    return counts.Table + ": " + Counted(counts.RowsLoaded, "row", "rows") + " inserted or updated, " +
+           Counted(counts.DuplicateKeys, "duplicate key", "duplicate keys") + " skipped, " +
+           Counted(counts.WrongValueCounts, "record", "records") + " with a wrong number of values skipped";
+}
+
+std::string TPumpSummary::Report() const
+{
+    std::string report;
+    for (const TTableCounts& counts : Tables_)
+        report += TableText(counts) + "\n";
+    return report;
+}
+
+std::string TPumpSummary::StatusLine() const
+{
+    if (Tables_.empty())
+        return "No table loaded";
+    std::string line;
+    for (const TTableCounts& counts : Tables_)
+        line += (line.empty() ? "" : "; ") + TableText(counts);
+    return line;
+}
+
+} // namespace datloader

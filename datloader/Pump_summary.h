@@ -1,0 +1,39 @@
+#pragma once
+// Counts of one pump run, per table in the order the tables were loaded.
+
+#include <string>
+#include <vector>
+
+#include "Datloader_pump.h"
+
+namespace datloader {
+
+struct TTableCounts {
+    std::string Table;
+    long RowsLoaded = 0;          // inserted or updated
+    long DuplicateKeys = 0;       // skipped for a duplicate key
+    long WrongValueCounts = 0;    // skipped for a wrong number of values
+};
+
+class TPumpSummary {
+public:
+    // Feed every event of a run.
+    void Add(const TPumpEvent& event);
+    void Clear() { Tables_.clear(); }
+
+    const std::vector<TTableCounts>& Tables() const { return Tables_; }
+    long RowsLoaded() const;
+
+    // One line per table, each ended by a line feed.
+    std::string Report() const;
+    // All tables on one line, for a status bar.
+    std::string StatusLine() const;
+
+private:
+    static std::string TableText(const TTableCounts& counts);
+    TTableCounts& Current(const std::string& table);
+
+    std::vector<TTableCounts> Tables_;
+};
+
+} // namespace datloader

@@ -1,0 +1,308 @@
+// The pump on fresh embedded databases: data files are written to disk, read
+// the way the loader reads them (text control and data-file INI component),
+// and loaded through a real session.
+
+#include "Child_Datamodule.h"
+#include "DBErrors.h"
+#include "Datloader_core.h"
+#include "Firebird_Location_DM.h"
+#include "ktProcess.h"
+#include "ktTextControl.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace datloader;
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE COLOURS (CODE VARCHAR(5) NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE TABLE SIZES (CODE VARCHAR(5) NOT NULL PRIMARY KEY, LABEL VARCHAR(40), WIDTH INTEGER);
+CREATE TABLE PARENT (ID INTEGER NOT NULL PRIMARY KEY);
+CREATE TABLE CHILD (ID INTEGER NOT NULL PRIMARY KEY, PID INTEGER REFERENCES PARENT (ID));
+CREATE TABLE JOURNAL (LINE VARCHAR(40));
+COMMIT;
+INSERT INTO PARENT VALUES (1);
+COMMIT;
+)";
+
+const char* const kDatabaseSection = "[Database]\nalias = Test\n\n";
+
+class PumpTest : public ::testing::Test {
+protected:
+    PumpTest() : db_(kSchema)
+    {
+        ktSetProgramPath(program_.file("datloader"));
+        testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + db_.location() + "\n");
+        FreeFirebird_Location();
+    }
+
+    ~PumpTest() override
+    {
+        core_.reset();
+        session_.reset();
+        FreeFirebird_Location();
+        ktSetProgramPath("");
+    }
+
+    // Writes body (after a database section naming the test database) to a
+    // file, reads it as the loader does and pumps it. Errors propagate.
+    void Pump(const std::string& body)
+    {
+        const std::string path = files_.file("data.dat");
+        testsupport::writeFile(path, kDatabaseSection + body);
+        if (!session_) {
+            session_ = std::make_unique<TChildDataModule>();
+            core_ = std::make_unique<TLoaderCore>(memo_, *session_);
+            core_->OnPumpEvent = [this](const TPumpEvent& event) { events_.push_back(event); };
+        }
+        events_.clear();
+        core_->ktFile_IO1.OpenFile(path);
+        core_->PumpTables();
+    }
+
+    // The statements of the last run, as executed.
+    std::vector<std::string> Statements() const
+    {
+        std::vector<std::string> statements;
+        for (const TPumpEvent& event : events_)
+            if (event.Kind == TPumpEvent::TableCleared || event.Kind == TPumpEvent::RowLoaded ||
+                event.Kind == TPumpEvent::DuplicateKeySkipped)
+                statements.push_back(event.Text);
+        return statements;
+    }
+
+    std::vector<TPumpEvent::TKind> Kinds() const
+    {
+        std::vector<TPumpEvent::TKind> kinds;
+        for (const TPumpEvent& event : events_)
+            kinds.push_back(event.Kind);
+        return kinds;
+    }
+
+    // The rows of a one-column select, read by isql-fb once this process has
+    // let go of the database. Tabs and line breaks show as <TAB> and <CRLF>.
+    std::vector<std::string> Rows(const std::string& column, const std::string& table)
+    {
+        core_.reset();
+        session_.reset();
+        const std::string shown =
+            "replace(replace(" + column + ", ascii_char(9), '<TAB>'), ascii_char(13) || ascii_char(10), '<CRLF>')";
+        std::istringstream out(db_.isql("SET HEADING OFF;\nSELECT " + shown + " FROM " + table + " ORDER BY 1;\n"));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(out, line);) {
+            line = Trim_kt(line);
+            if (!line.empty())
+                rows.push_back(line);
+        }
+        return rows;
+    }
+
+    TestDatabase db_;
+    TempFolder program_;
+    TempFolder files_;
+    TktMemoryTextControl memo_;
+    std::unique_ptr<TChildDataModule> session_;
+    std::unique_ptr<TLoaderCore> core_;
+    std::vector<TPumpEvent> events_;
+};
+
+const char* const kWorkedExample =
+    "[COLOURS]\n"
+    "CODE\tNAME\n"
+    "Action = Clear\n"
+    "R\t\tRed\n"
+    "G\tGreen#tab#light\n"
+    "// a comment\n"
+    "\n"
+    "[SIZES]\n"
+    "DataType = Explicit\n"
+    "Fields = CODE, LABEL, WIDTH\n"
+    "'S', 'Small', 10\n"
+    "'L', 'O''Large', NULL\n";
+
+TEST_F(PumpTest, WorkedExampleRunsTheseStatementsExactly)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('X', 'Gone after the clear');");
+    Pump(kWorkedExample);
+    EXPECT_EQ(Statements(), (std::vector<std::string>{
+                                "Delete From \"COLOURS\" ",
+                                "insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('R', 'Red') ",
+                                "insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('G', 'Green\tlight') ",
+                                "insert into \"SIZES\" (CODE, LABEL, WIDTH) values  ('S', 'Small', 10) ",
+                                "insert into \"SIZES\" (CODE, LABEL, WIDTH) values  ('L', 'O''Large', NULL) ",
+                            }));
+    EXPECT_EQ(Rows("CODE || '|' || NAME", "COLOURS"), (std::vector<std::string>{"G|Green<TAB>light", "R|Red"}));
+    EXPECT_EQ(Rows("CODE || '|' || LABEL || '|' || coalesce(cast(WIDTH AS VARCHAR(10)), 'null')", "SIZES"),
+              (std::vector<std::string>{"L|O'Large|null", "S|Small|10"}));
+}
+
+TEST_F(PumpTest, SectionsLoadInSortedOrderNotFileOrder)
+{
+    Pump("[SIZES]\nCODE\tLABEL\nM\tMedium\n\n[COLOURS]\nCODE\tNAME\nB\tBlue\n");
+    std::vector<std::string> tables;
+    for (const TPumpEvent& event : events_)
+        if (event.Kind == TPumpEvent::TableStarted)
+            tables.push_back(event.Table);
+    EXPECT_EQ(tables, (std::vector<std::string>{"COLOURS", "SIZES"}));
+}
+
+TEST_F(PumpTest, HeaderInLowerCaseNamesALowerCaseTable)
+{
+    try {
+        Pump("[colours]\nCODE\tNAME\nB\tBlue\n");
+        FAIL() << "the lower-case table name matched";
+    } catch (const EIBInterBaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("Table unknown\r\ncolours"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(PumpTest, ClearWithIgnoredDataTypeEmptiesTheTableAndInsertsNothing)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('X', 'Old');");
+    Pump("[COLOURS]\nCODE\tNAME\nAction = CLEAR\nDataType = ignore\nR\tRed\n");
+    EXPECT_EQ(Statements(), (std::vector<std::string>{"Delete From \"COLOURS\" "}));
+    EXPECT_TRUE(Rows("CODE", "COLOURS").empty());
+}
+
+TEST_F(PumpTest, SecondAppendRunIntoKeyedTableAddsNothingAndRaisesNothing)
+{
+    const std::string file = "[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\n";
+    Pump(file);
+    ASSERT_NO_THROW(Pump(file));
+    EXPECT_EQ(Kinds(), (std::vector<TPumpEvent::TKind>{TPumpEvent::TableStarted, TPumpEvent::DuplicateKeySkipped,
+                                                        TPumpEvent::DuplicateKeySkipped}));
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"G", "R"}));
+}
+
+TEST_F(PumpTest, ForeignKeyFailureEndsTheRunAndKeepsEarlierRows)
+{
+    // CHILD sorts before PARENT, so PARENT's section never runs.
+    const std::string file = "[CHILD]\nID\tPID\n1\t1\n2\t99\n3\t1\n\n[PARENT]\nID\n7\n";
+    try {
+        Pump(file);
+        FAIL() << "the foreign key violation was not raised";
+    } catch (const EIBInterBaseError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("violation of FOREIGN KEY constraint", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(Rows("ID", "CHILD"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(Rows("ID", "PARENT"), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(PumpTest, TabsRecordWithOneValueTooFewOrTooManyIsSkipped)
+{
+    Pump("[COLOURS]\nCODE\t NAME \nA\nB\tBlue\tdark\nC\t Cyan \n");
+    EXPECT_EQ(Kinds(), (std::vector<TPumpEvent::TKind>{TPumpEvent::TableStarted, TPumpEvent::WrongValueCount,
+                                                        TPumpEvent::WrongValueCount, TPumpEvent::RowLoaded}));
+    EXPECT_EQ(Statements(),
+              (std::vector<std::string>{"insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('C', 'Cyan') "}));
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(PumpTest, EscapesInAnyCaseAreReplacedInValuesAndFields)
+{
+    Pump("[SIZES]\nDataType = Explicit\nFields = CODE,#CRLF#LABEL\n'A', 'one#TAB#two#CrLf#three'\n");
+    EXPECT_EQ(Statements(),
+              (std::vector<std::string>{"insert into \"SIZES\" (CODE,\r\nLABEL) values  ('A', 'one\ttwo\r\nthree') "}));
+    EXPECT_EQ(Rows("LABEL", "SIZES"), (std::vector<std::string>{"one<TAB>two<CRLF>three"}));
+}
+
+TEST_F(PumpTest, HeaderWithTrailingTextExecutesNothingNotEvenItsClear)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('X', 'Kept');");
+    Pump("[COLOURS] ; the colour codes\nCODE\tNAME\nAction = Clear\nR\tRed\n");
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"X"}));
+}
+
+TEST_F(PumpTest, ExplicitSectionWithoutFieldsFailsWithTheDatabasesError)
+{
+    try {
+        Pump("[SIZES]\nDataType = Explicit\n'S', 'Small', 10\n");
+        FAIL() << "the statement without a field list was accepted";
+    } catch (const EIBInterBaseError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Dynamic SQL Error", 0), 0u) << error.what();
+    }
+    EXPECT_TRUE(Rows("CODE", "SIZES").empty());
+}
+
+TEST_F(PumpTest, ModifyUpdatesExistingRowsAndInsertsNewOnes)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('R', 'Rot');");
+    Pump("[COLOURS]\nCODE\tNAME\nAction = modify\nR\tRed\nB\tBlue\n");
+    EXPECT_EQ(Statements()[0], "UPDATE OR INSERT INTO \"COLOURS\" (\"CODE\", \"NAME\") VALUES  ('R', 'Red') ");
+    EXPECT_EQ(Rows("CODE || '|' || NAME", "COLOURS"), (std::vector<std::string>{"B|Blue", "R|Red"}));
+
+    Pump("[SIZES]\nDataType = Explicit\nFields = CODE, LABEL, WIDTH\nAction = Modify\n"
+         "'S', 'Small', 10\n'S', 'Smaller', 9\n");
+    EXPECT_EQ(Rows("CODE || '|' || LABEL || '|' || WIDTH", "SIZES"), (std::vector<std::string>{"S|Smaller|9"}));
+}
+
+TEST_F(PumpTest, ModifyOnTableWithoutPrimaryKeyFailsNamingTheTable)
+{
+    try {
+        Pump("[JOURNAL]\nLINE\nAction = Modify\nfirst\n");
+        FAIL() << "Modify ran on a table without a primary key";
+    } catch (const EDataFileError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("\"JOURNAL\""), std::string::npos) << message;
+        EXPECT_NE(message.find("Modify"), std::string::npos) << message;
+        EXPECT_NE(message.find("primary key"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(Rows("LINE", "JOURNAL").empty());
+}
+
+TEST_F(PumpTest, LinesRecordsAndKeysFollowTheFileRules)
+{
+    // Comments, key lines anywhere, a "//" inside a record, an Explicit
+    // section whose first line is a record (it is the field line), and a
+    // notes section and a section with Action notes that load nothing.
+    Pump("[COLOURS]\nCODE\tNAME\n  // indented comment\n; comment\n: comment\nR\tRed // note\n"
+         "action = append\n\n[SIZES]\n'Q', 'Field line', 1\nDataType = EXPLICIT\nFields = CODE, LABEL\n"
+         "'S', 'Small'\n[Notes]\nnot\ta\trecord\n[JOURNAL]\nAction = notes\nLINE\nignored\n");
+    EXPECT_EQ(Statements(), (std::vector<std::string>{
+                                "insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('R', 'Red // note') ",
+                                "insert into \"SIZES\" (CODE, LABEL) values  ('S', 'Small') ",
+                            }));
+}
+
+TEST_F(PumpTest, RecordsComeFromTheTextAsEditedAndKeysFromTheFileAsRead)
+{
+    Pump("[COLOURS]\nCODE\tNAME\nR\tRed\n");
+    TStringList edited;
+    edited.SetText(std::string(kDatabaseSection) + "[COLOURS]\nCODE\tNAME\nAction = Clear\nE\tEdited\n");
+    memo_.SetLines(edited);
+    events_.clear();
+    core_->PumpTables();
+    EXPECT_EQ(Statements(),
+              (std::vector<std::string>{"insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('E', 'Edited') "}));
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"E", "R"}));
+}
+
+TEST(PumpSummary, CountsEachTableAndReportsOneLineEach)
+{
+    TPumpSummary summary;
+    const TPumpEvent events[] = {
+        {TPumpEvent::TableStarted, "A", ""},        {TPumpEvent::RowLoaded, "A", "s"},
+        {TPumpEvent::RowLoaded, "A", "s"},          {TPumpEvent::DuplicateKeySkipped, "A", "s"},
+        {TPumpEvent::TableStarted, "B", ""},        {TPumpEvent::TableCleared, "B", "d"},
+        {TPumpEvent::WrongValueCount, "B", "x"},
+    };
+    for (const TPumpEvent& event : events)
+        summary.Add(event);
+    EXPECT_EQ(summary.RowsLoaded(), 2);
+    EXPECT_EQ(summary.Report(),
+              "A: 2 rows inserted or updated, 1 duplicate key skipped, 0 records with a wrong number of values skipped\n"
+              "B: 0 rows inserted or updated, 0 duplicate keys skipped, 1 record with a wrong number of values skipped\n");
+    EXPECT_EQ(TPumpSummary().StatusLine(), "No table loaded");
+}
+
+} // namespace
