@@ -82,3 +82,24 @@ TEST_F(SessionOnServer, FlagOnlyLivenessKeepsTheDeadConnectionUntilAStatementFai
     EXPECT_TRUE(s->IBDatabase_Basic->Connected()) << "the flag alone is trusted";
     EXPECT_THROW(s->OpenQuery("select X from T"), EIBInterBaseError);
 }
+
+TEST_F(SessionOnServer, EitherCloseKindSwitchesAwayFromADeadConnection)
+{
+    TestDatabase local{"CREATE TABLE L (Y INTEGER);"};
+    AliasFile("[Databases]\nRemote = " + db.location() + "\nLocal = " + local.location() + "\n");
+    auto browser = Session(TSessionProgram::Dbscope);
+    auto web = Session(TSessionProgram::Webscope);
+    for (auto* s : {browser.get(), web.get()}) {
+        s->SetDatabaseAlias("Remote");
+        s->IBQuery_Basic->SetSQL("select X from T");
+        s->IBQuery_Basic->Open();
+    }
+    RestartServer();
+
+    for (auto* s : {browser.get(), web.get()}) {
+        SCOPED_TRACE(int(s->Program()));
+        EXPECT_NO_THROW(s->SetDatabaseAlias("Local"));
+        EXPECT_TRUE(s->IBDatabase_Basic->Connected());
+        EXPECT_EQ(*s->ListTables(), TStringList{"L"});
+    }
+}
