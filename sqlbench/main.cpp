@@ -1,7 +1,38 @@
-#include <cstdio>
+// Sqlbench: runs SQL typed by the user against a database of the alias file.
+#include "Application.h"
+#include "Display.h"
+#include "ErrorBox.h"
+#include "Firebird_Location_DM.h"
+#include "Sqlbench_frm.h"
+#include "ktProcess.h"
 
-int main()
+namespace {
+
+int RunApplication(int argc, char** argv)
 {
-    std::fputs("sqlbench: this program is not built yet\n", stderr);
-    return 0;
+    gui::TApplication Application(argc, argv);
+    Application.SetTitle(QStringLiteral("Sqlbench"));
+    try {
+        auto& Child_DataModule = Application.CreateForm<TChild_DataModule>(TSessionProgram::Sqlbench);
+        auto& Form1 = Application.CreateForm<TForm1>(Child_DataModule);
+        Form1.show();
+    } catch (...) {
+        gui::ShowCurrentException();
+        return 1;
+    }
+    return Application.Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!gui::DisplayAvailable(argc, argv)) {
+        gui::ReportNoDisplay("sqlbench");
+        return 2;
+    }
+    ktSetCommandLine(argc, argv);
+    const int status = RunApplication(argc, argv);
+    FreeFirebird_Location();
+    return status;
 }
