@@ -1,0 +1,129 @@
+// The program run as a process without a display: the command line, the
+// exit status, messages on standard error and the summary on standard output.
+// The program reads its alias file beside itself, so each test runs a copy
+// of it from a folder of its own.
+
+#include "process.h"
+#include "test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using testsupport::ProcessResult;
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+
+namespace {
+
+const char* const kSchema = R"(
+CREATE TABLE COLOURS (CODE VARCHAR(5) NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE TABLE CHILD (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(5) REFERENCES COLOURS (CODE));
+)";
+
+const char* const kGoodFile = "[Database]\r\nalias = Test\r\n\r\n[COLOURS]\r\nCODE\tNAME\r\nAction = Clear\r\nR\tRed\r\nG\tGreen\r\n";
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    CommandLineTest() : db_(kSchema)
+    {
+        std::filesystem::copy_file(SUITE_BIN_DIR "/datloader", program_.file("datloader"));
+        testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + db_.location() + "\n");
+    }
+
+    // Runs the program with no display, in the data folder.
+    ProcessResult Run(const std::vector<std::string>& args)
+    {
+        testsupport::ProcessOptions options;
+        options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+        options.workingDirectory = data_.path();
+        return testsupport::runProcess(program_.file("datloader"), args, options);
+    }
+
+    std::string Colours() { return db_.isql("SET HEADING OFF;\nSELECT CODE FROM COLOURS ORDER BY 1;\n"); }
+
+    TestDatabase db_;
+    TempFolder program_;
+    TempFolder data_;
+};
+
+const char* const kHelpLines[] = {
+    "Command line options:",
+    "   /in filename\t- Specifies the data file to process",
+    "   /show    \t- Show Application",
+    "   /?           \t- Gets this help",
+};
+
+TEST_F(CommandLineTest, NoOptionsLoadsNothingAndEndsWithSuccess)
+{
+    const ProcessResult result = Run({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLineTest, GoodFileByRelativeOrAbsolutePathIsLoadedAndReported)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    for (const std::string& name : {std::string("colours.dat"), data_.file("colours.dat")}) {
+        const ProcessResult result = Run({"/in", name});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        EXPECT_EQ(result.err, "") << name;
+        EXPECT_EQ(result.out, "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
+                              "0 records with a wrong number of values skipped\n")
+            << name;
+    }
+    EXPECT_NE(Colours().find("G"), std::string::npos);
+    EXPECT_NE(Colours().find("R"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, FailingStatementEndsWithFailureAndKeepsEarlierRows)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    ASSERT_EQ(Run({"/in", "colours.dat"}).exitCode, 0);
+
+    testsupport::writeFile(data_.file("bad.dat"),
+                           "[Database]\nalias = Test\n[CHILD]\nID\tCODE\n1\tR\n2\tXX\n3\tG\n");
+    const ProcessResult result = Run({"/in", "bad.dat"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("violation of FOREIGN KEY constraint"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("CHILD: 1 row inserted or updated"), std::string::npos) << result.out;
+    EXPECT_NE(db_.isql("SELECT ID FROM CHILD;").find("1"), std::string::npos);
+    EXPECT_EQ(db_.isql("SELECT ID FROM CHILD WHERE ID = 3;").find("3"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, MissingFileIsReportedAndLoadsNothing)
+{
+    const ProcessResult result = Run({"/in", "missing.dat"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("missing.dat"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CommandLineTest, HelpOrUnknownOptionShowsTheHelpAndLoadsNothing)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/in", "colours.dat", "/?"},
+                                                 std::vector<std::string>{"/in", "colours.dat", "/ini", "x.ini"}}) {
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 3) << args.back();
+        for (const char* line : kHelpLines)
+            EXPECT_NE(result.err.find(line), std::string::npos) << args.back() << " lacks: " << line;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(Colours().find("R"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ShowWithoutDisplayEndsWithAMessage)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    const ProcessResult result = Run({"/in", "colours.dat", "/show"});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_NE(result.err.find("/show needs a display"), std::string::npos) << result.err;
+    EXPECT_EQ(Colours().find("R"), std::string::npos);
+}
+
+} // namespace
