@@ -11,6 +11,15 @@ void AppendAttribute(std::string& html, const char* name, const std::string& val
         html.append(" ").append(name).append("=\"").append(value).append("\"");
 }
 
+// Field names are matched exactly: delimited names may differ in case only.
+const TField* FieldNamed(const TDataSet& dataSet, const std::string& name)
+{
+    for (int i = 0; i < dataSet.FieldCount(); ++i)
+        if (dataSet.Fields(i).FieldName() == name)
+            return &dataSet.Fields(i);
+    return nullptr;
+}
+
 } // namespace
 
 void TDataSetTableProducer::RebuildColumns()
@@ -51,7 +60,7 @@ std::string TDataSetTableProducer::Content()
 
     std::vector<const TField*> fields;
     for (const THTMLTableColumn& column : FColumns)
-        fields.push_back(DataSet->FindField(column.FieldName));
+        fields.push_back(FieldNamed(*DataSet, column.FieldName));
 
     std::string html = "<Table";
     if (Border >= 0)

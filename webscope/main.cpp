@@ -1,6 +1,8 @@
 // Webscope: a CGI program that answers each request with one HTML page.
 
 #include "CGI_Gateway.h"
+#include "Webscope_frm.h"
+#include "ktProcess.h"
 
 #include <fcntl.h>
 #include <iostream>
@@ -22,11 +24,9 @@ void ReleaseStandardOutput()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    webscope::TWebModuleFactory createModule = []() -> std::unique_ptr<webscope::TWebModule> {
-        throw std::runtime_error("The web module is not built yet");
-    };
-    return webscope::RunCGIRequest(createModule, {std::cin, std::cout, webscope::ProcessEnvironment(),
-                                                  ReleaseStandardOutput});
+    ktSetCommandLine(argc, argv);
+    return webscope::RunCGIRequest([] { return std::make_unique<webscope::TWebModule1>(); },
+                                   {std::cin, std::cout, webscope::ProcessEnvironment(), ReleaseStandardOutput});
 }

@@ -1,0 +1,279 @@
+// Webscope's request flow: the program run as a CGI process against fresh
+// embedded databases named in an alias file of the test's own.
+
+#include "cgi_request.h"
+#include "test_database.h"
+#include "webscope_pages.h"
+
+#include <gtest/gtest.h>
+
+using namespace webscope_test;
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kWebscope = SUITE_BIN_DIR "/webscope";
+
+const char* const kPartsSchema = "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(60));"
+                                 "CREATE TABLE STOCK (QTY INTEGER);"
+                                 "INSERT INTO PARTS VALUES (2, 'nut');"
+                                 "INSERT INTO PARTS VALUES (1, 'bolt');"
+                                 "INSERT INTO PARTS VALUES (3, 'axle');"
+                                 "INSERT INTO STOCK VALUES (7);";
+
+const char* const kOtherSchema = "CREATE TABLE BINS (CODE VARCHAR(5));"
+                                 "INSERT INTO BINS VALUES ('b1');";
+
+class WebscopeRequest : public ::testing::Test {
+protected:
+    // Writes the alias file: alias = location lines in section Databases.
+    void Aliases(const std::vector<std::pair<std::string, std::string>>& aliases)
+    {
+        std::string text = "[Databases]\r\n";
+        for (const auto& [alias, location] : aliases)
+            text += alias + " = " + location + "\r\n";
+        testsupport::writeFile(ini, text);
+    }
+
+    std::string Get() { return Run({.method = "GET"}); }
+
+    std::string Post(const std::string& body) { return Run({.method = "POST", .body = body}); }
+
+    std::string Run(CgiRequest request)
+    {
+        request.args = {"/ini", ini};
+        request.env["SERVER_PROTOCOL"] = std::nullopt;
+        testsupport::ProcessResult r = runCgi(kWebscope, request);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    }
+
+    // The form as the page posts it.
+    static std::string Form(const std::string& database, const std::string& table, const std::string& pressed,
+                            const std::string& orderField, const std::string& sortOrder,
+                            const std::string& oldDatabase)
+    {
+        return "Pressed_Button=" + pressed + "&Order_Field=" + orderField + "&Sort_Order=" + sortOrder +
+               "&Databases=" + database + "&Old_Database=" + oldDatabase + "&tables=" + table;
+    }
+
+    TempFolder folder;
+    std::string ini = folder.file("aliases.ini");
+};
+
+const std::vector<std::string> kPartsTitles = {"ID", "NAME"};
+const std::vector<std::vector<std::string>> kPartsInServerOrder = {{"2", "nut"}, {"1", "bolt"}, {"3", "axle"}};
+const std::vector<std::vector<std::string>> kPartsByName = {{"3", "axle"}, {"1", "bolt"}, {"2", "nut"}};
+const std::vector<std::vector<std::string>> kPartsByNameDown = {{"2", "nut"}, {"1", "bolt"}, {"3", "axle"}};
+const std::vector<std::vector<std::string>> kPartsById = {{"1", "bolt"}, {"2", "nut"}, {"3", "axle"}};
+
+TEST_F(WebscopeRequest, GetShowsTheFirstTableOfTheFirstAlias)
+{
+    TestDatabase parts(kPartsSchema);
+    TestDatabase other(kOtherSchema);
+    Aliases({{"Main", parts.location()}, {"Other", other.location()}});
+    EXPECT_EQ(Get(), page({.databases = select("Databases", {"Main", "Other"}, 0),
+                           .oldDatabase = "Main",
+                           .tables = select("tables", {"PARTS", "STOCK"}, 0),
+                           .table = table(kPartsTitles, kPartsInServerOrder)}));
+}
+
+TEST_F(WebscopeRequest, TitleClicksCycleTheSortOrder)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    struct Case {
+        const char* pressed;
+        const char* orderField;
+        const char* sortOrder;
+        const char* newSortOrder;
+        const std::vector<std::vector<std::string>>& rows;
+        const char* colour;
+    } cases[] = {
+        {"NAME", "", "", "A", kPartsByName, "blue"},
+        {"NAME", "NAME", "A", "D", kPartsByNameDown, "green"},
+        {"NAME", "NAME", "D", "A", kPartsByName, "blue"},
+        {"NAME", "NAME", "x", "A", kPartsByName, "blue"},
+        {"ID", "NAME", "A", "A", kPartsById, "blue"},
+        {"ID", "NAME", "D", "A", kPartsById, "blue"},
+        {"", "NAME", "A", "A", kPartsInServerOrder, ""},  // a list changed: no sort column
+        {"", "", "A", "D", kPartsInServerOrder, ""},      // alternates without changing the rows
+        {"", "", "D", "A", kPartsInServerOrder, ""},
+    };
+    for (const Case& c : cases) {
+        std::string response = Post(Form("Main", "PARTS", c.pressed, c.orderField, c.sortOrder, "Main"));
+        EXPECT_EQ(response, page({.orderField = c.pressed,
+                                  .sortOrder = c.newSortOrder,
+                                  .databases = select("Databases", {"Main"}, 0),
+                                  .oldDatabase = "Main",
+                                  .tables = select("tables", {"PARTS", "STOCK"}, 0),
+                                  .table = table(kPartsTitles, c.rows, c.pressed, c.colour)}))
+            << c.pressed << " " << c.orderField << " " << c.sortOrder;
+    }
+}
+
+TEST_F(WebscopeRequest, PostedTableCountsOnlyForTheSameDatabase)
+{
+    TestDatabase parts(kPartsSchema);
+    TestDatabase other(kOtherSchema);
+    Aliases({{"Main", parts.location()}, {"Other", other.location()}});
+    struct Case {
+        const char* database;
+        const char* oldDatabase;
+        const char* table;
+        int databaseIndex;
+        int tableIndex;
+        std::string html;
+    } cases[] = {
+        {"Main", "Main", "STOCK", 0, 1, table({"QTY"}, {{"7"}})},
+        {"Other", "Main", "STOCK", 1, 0, table({"CODE"}, {{"b1"}})},  // another database: its first table
+        {"", "", "STOCK", 0, 1, table({"QTY"}, {{"7"}})},              // no alias: the first, with the table
+        {"", "Main", "STOCK", 0, 0, table(kPartsTitles, kPartsInServerOrder)},
+        {"Main", "Main", "", 0, 0, table(kPartsTitles, kPartsInServerOrder)},
+    };
+    for (const Case& c : cases) {
+        bool main = c.databaseIndex == 0;
+        EXPECT_EQ(Post(Form(c.database, c.table, "", "", "", c.oldDatabase)),
+                  page({.orderField = "",
+                        .sortOrder = "A",
+                        .databases = select("Databases", {"Main", "Other"}, c.databaseIndex),
+                        .oldDatabase = main ? "Main" : "Other",
+                        .tables = main ? select("tables", {"PARTS", "STOCK"}, c.tableIndex) : select("tables", {"BINS"}, 0),
+                        .table = c.html}))
+            << c.database << " " << c.oldDatabase << " " << c.table;
+    }
+}
+
+TEST_F(WebscopeRequest, EmptyAliasFileGivesThePageTheWarningAndTheTrace)
+{
+    testsupport::writeFile(ini, "");
+    std::string trace =
+        "<br>{WebModuleCreate}\r\n"
+        "<br>{WebModule1WebActionItem_ShowTableAction}\r\n"
+        "<br>{Connect_to_Database}\r\n<ul><li>Database = \r\n<li>The ini file is empty\r\n"
+        "<br>{Query_Current_Table}\r\n"
+        "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = Button_OnClick\r\n"
+        " <li>TagParams = xform=Select_Table\r\n\r\n</ul>\r\n"
+        "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = Current_Table_Order\r\n <li>TagParams = \r\n</ul>\r\n"
+        "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = string_list\r\n"
+        " <li>TagParams = List=Databases\r\nOnChange=submit()\r\n\r\n"
+        "<li>Current_Database = \r\n"
+        "<br>{Connect_to_Database}\r\n<ul><li>Database = \r\n<li>The ini file is empty\r\n</ul>\r\n"
+        "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = string_list\r\n"
+        " <li>TagParams = List=tables\r\nOnChange=submit()\r\n\r\n"
+        "<li>Current_Table = \r\n</ul>\r\n"
+        "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = table\r\n <li>TagParams = \r\n"
+        " <li>No table specified\r\n"
+        " <li>If this is last line of the trace, may have slashes around <b>MachineID</b> in ini file\r\n"
+        " <br>Correct - <b>MachineID:C:\\path\\employee.gdb</b>\r\n"
+        " <br>Current - <b></b>\r\n</ul>\r\n";
+    EXPECT_EQ(Get(), page({.databases = select("Databases", {}, -1),
+                           .tables = select("tables", {}, -1),
+                           .table = kNoTable,
+                           .script = false}) +
+                         warning("*dummy*", "") + trace);
+}
+
+TEST_F(WebscopeRequest, UnknownAliasLeavesTheSessionUnconnected)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    std::string response = Post(Form("No%22Such", "", "", "", "", "No%22Such"));
+    std::string expectedPage = page({.sortOrder = "A",
+                                     .databases = select("Databases", {"Main"}, -1),
+                                     .oldDatabase = "No&quot;Such",
+                                     .tables = select("tables", {}, -1),
+                                     .table = kNoTable,
+                                     .script = false});
+    ASSERT_EQ(response.substr(0, expectedPage.size()), expectedPage);
+    std::string rest = response.substr(expectedPage.size());
+    std::string warn = warning("No&quot;Such", "");
+    ASSERT_EQ(rest.substr(0, warn.size()), warn);
+    EXPECT_NE(rest.find("<ul><li>Database = No&quot;Such\r\n<li>The database is NOT connected\r\n</ul>"),
+              std::string::npos);
+    EXPECT_EQ(rest.find("No\"Such"), std::string::npos);
+}
+
+TEST_F(WebscopeRequest, FailingQueryAnswersWithTheTrace)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    std::string response = Post(Form("Main", "NO+%26SUCH", "", "", "", "Main"));
+    EXPECT_EQ(response.rfind("<br>{WebModuleCreate}\r\n", 0), 0u);
+    EXPECT_NE(response.find("<li>sql = select * from &quot;NO &amp;SUCH&quot;</ul>\r\n"), std::string::npos);
+    EXPECT_TRUE(response.ends_with("<br>{Query_Current_Table}\r\n"
+                                   "<ul><li>sql = select * from &quot;NO &amp;SUCH&quot;</ul>\r\n" +
+                                   kExceptionLines))
+        << response;
+}
+
+TEST_F(WebscopeRequest, FailingQueryWhileUnconnectedGivesTheTraceTwice)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}, {"Gone", parts.folder() + "/missing.fdb"}});
+    struct Case {
+        std::string body;
+        std::string alias;
+        std::string location;
+    } cases[] = {
+        {Form("Gone", "PARTS", "", "", "", "Gone"), "Gone", parts.folder() + "/missing.fdb"},
+        {"Databases=%zz", "*dummy*", ""},  // the fields cannot be read
+    };
+    for (const Case& c : cases) {
+        std::string response = Post(c.body);
+        size_t warningAt = response.find("<p><b>Warning:</b>");
+        ASSERT_NE(warningAt, std::string::npos) << response;
+        std::string trace = response.substr(0, warningAt);
+        EXPECT_EQ(trace.rfind("<br>{WebModuleCreate}\r\n", 0), 0u);
+        EXPECT_TRUE(trace.ends_with(kExceptionLines)) << trace;
+        EXPECT_EQ(response.substr(warningAt), warning(c.alias, c.location) + trace);
+    }
+}
+
+TEST_F(WebscopeRequest, StoredMarkupAndOddNamesAreShownAsText)
+{
+    TestDatabase db("CREATE TABLE \"Odd \"\"<T>\" (\"A'b\" VARCHAR(40), \"Name\" INTEGER, NAME INTEGER);"
+                    "INSERT INTO \"Odd \"\"<T>\" VALUES ('</xmp><script>alert(1)</script>', 1, 2);"
+                    "INSERT INTO \"Odd \"\"<T>\" VALUES (NULL, 2, 1);");
+    Aliases({{"A&B", db.location()}});
+    std::string table = "<Table Border=1>\r\n<TR>"
+                        "<TH><button onclick=\"Button_Clicked('A\\x27b')\">A'b</button></TH>"
+                        "<TH><button onclick=\"Button_Clicked('Name')\"><font color=blue>Name</button></TH>"
+                        "<TH><button onclick=\"Button_Clicked('NAME')\">NAME</button></TH></TR>\r\n"
+                        "<TR><TD><pre>&lt;/xmp&gt;&lt;script&gt;alert(1)&lt;/script&gt;</pre></TD>"
+                        "<TD><pre>1</pre></TD><TD><pre>2</pre></TD></TR>\r\n"
+                        "<TR><TD><pre> </pre></TD><TD><pre>2</pre></TD><TD><pre>1</pre></TD></TR>\r\n"
+                        "</Table>";
+    std::string name = "Odd &quot;&lt;T&gt;";
+    EXPECT_EQ(Post(Form("A%26B", "Odd+%22<T>", "Name", "", "", "A%26B")),
+              page({.orderField = "Name",
+                    .sortOrder = "A",
+                    .databases = select("Databases", {"A&amp;B"}, 0),
+                    .oldDatabase = "A&amp;B",
+                    .tables = select("tables", {name}, 0),
+                    .table = table}));
+}
+
+TEST_F(WebscopeRequest, DatabaseErrorWhileRenderingStaysInThePage)
+{
+    // The rows after the first chunk fail on the server as they are read.
+    TestDatabase db("CREATE TABLE T (A INTEGER, Q COMPUTED BY (10 / A));"
+                    "SET TERM ^;"
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN"
+                    " WHILE (I < 1500) DO BEGIN INSERT INTO T VALUES (1); I = I + 1; END"
+                    " INSERT INTO T VALUES (0); END^"
+                    "SET TERM ;^");
+    Aliases({{"Main", db.location()}});
+    std::string response = Get();
+    size_t frame = response.find("<!frame>\r\n<hr><p>This html parameter is not implemented - <b>table</b><hr><p>"
+                                 "<br>{WebModuleCreate}\r\n");
+    ASSERT_NE(frame, std::string::npos) << response.substr(0, 3000);
+    EXPECT_TRUE(response.ends_with("<br>{DataSetTableProducer1FormatCell}\r\n"
+                                   "<hr><p><p><font color=red>database error </font><p>\r\n"
+                                   "\r\n</form>\r\n<!/frameset>\r\n</body>\r\n</html>\r\n"))
+        << response.substr(response.size() - 500);
+}
+
+} // namespace

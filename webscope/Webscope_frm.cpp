@@ -1,0 +1,355 @@
+#include "Webscope_frm.h"
+
+#include "DBErrors.h"
+#include "Firebird_Location_DM.h"
+#include "Web_Tools.h"
+#include "ktCommon.h"
+
+namespace webscope {
+namespace {
+
+const char* const CRLF = "\r\n";
+
+const TStringList& PageTemplate()
+{
+    static const TStringList lines{
+        "<html>",
+        "<head>",
+        "<title>Firebird tables</title>",
+        "",
+        "<#Button_OnClick xform=\"Select_Table\">",
+        "</head>",
+        "<body>",
+        "",
+        "<!frameset>",
+        "<form method=\"POST\"",
+        "      action=\"Webscope.exe\" // Name of action path",
+        "      xid=\"Select_Table\" xname=\"Select_Table\"",
+        "      id=\"xx\" name=\"xx\"",
+        "      xtarget=\"Select_Port\"",
+        "      >",
+        "",
+        "<input type=\"hidden\" name=\"Pressed_Button\" value=\"\" >",
+        "<#Current_Table_Order>",
+        "",
+        "<!frame>",
+        "<#string_list List=Databases OnChange=\"submit()\">",
+        "<#string_list List=tables    OnChange=\"submit()\">",
+        "",
+        "<p>",
+        "<!frame>",
+        "<#table>",
+        "",
+        "</form>",
+        "<!/frameset>",
+        "</body>",
+        "</html>",
+    };
+    return lines;
+}
+
+const TStringList& ButtonScript()
+{
+    static const TStringList lines{
+        "<script language=\"javascript\">",
+        "<!--",
+        "function Button_Clicked(Button_ID)",
+        "{",
+        "  xx.Pressed_Button.value =  Button_ID;",
+        "  xx.submit();",
+        "}",
+        "// -->",
+        "</script>",
+    };
+    return lines;
+}
+
+bool NeedsQuotes(const std::string& name)
+{
+    if (name.empty())
+        return true;
+    for (char c : name) {
+        auto code = static_cast<unsigned char>(c);
+        if (code <= 32 || code == 127 || c == ',' || c == '"')
+            return true;
+    }
+    return false;
+}
+
+std::string Doubled(const std::string& text, char quote)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        result += c;
+        if (c == quote)
+            result += quote;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string CommaText(const TStringList& Names)
+{
+    std::string text;
+    for (int i = 0; i < Names.Count(); ++i) {
+        const std::string& name = Names.Strings(i);
+        if (i > 0)
+            text += ',';
+        text += NeedsQuotes(name) ? "\"" + Doubled(name, '"') + "\"" : name;
+    }
+    return text;
+}
+
+std::string QuotedIdentifier(const std::string& Name)
+{
+    return "\"" + Doubled(Name, '"') + "\"";
+}
+
+TWebModule1::TWebModule1()
+{
+    Actions.push_back({"WebActionItem_ShowTable", "/z", true, [this](TWebRequest& q, TWebResponse& r, bool& h) {
+                           WebModule1WebActionItem_ShowTableAction(q, r, h);
+                       }});
+    PageProducer1.HTMLDoc = PageTemplate();
+    PageProducer1.OnHTMLTag = [this](TPageProducer& s, TTag t, const std::string& n, const TStringList& p,
+                                     std::string& r) { PageProducer1HTMLTag(s, t, n, p, r); };
+    PageProducer_ButtonEvent.HTMLDoc = ButtonScript();
+    DataSetTableProducer1.Border = 1;
+    DataSetTableProducer1.OnCreateContent = [this](TDataSetTableProducer& s, bool& c) {
+        DataSetTableProducer1CreateContent(s, c);
+    };
+    DataSetTableProducer1.OnFormatCell = [this](TDataSetTableProducer& s, int row, int column, TCellAttributes& a,
+                                                std::string& data) {
+        DataSetTableProducer1FormatCell(s, row, column, a, data);
+    };
+    WebModuleCreate();
+}
+
+TWebModule1::~TWebModule1()
+{
+    WebModuleDestroy();
+}
+
+void TWebModule1::WebModuleCreate()
+{
+    Program_Trace += "<br>{WebModuleCreate}\r\n";
+    Current_Database.clear();
+    Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
+    DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
+    Database_List = std::make_unique<TStringList>();
+    Table_List = std::make_unique<TStringList>();
+    Firebird_Location().ktINI_File1->ReadSection("Databases", *Database_List);
+}
+
+void TWebModule1::WebModuleDestroy()
+{
+    Program_Trace += "<br>{WebModuleDestroy}\r\n";
+    DataSetTableProducer1.DataSet = nullptr;
+    Child_DataModule.reset();
+    Database_List.reset();
+    Table_List.reset();
+}
+
+bool TWebModule1::Connected() const
+{
+    return Child_DataModule->IBDatabase_Basic->Connected();
+}
+
+void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, TWebResponse& Response,
+                                                          bool& Handled)
+{
+    Program_Trace += "<br>{WebModule1WebActionItem_ShowTableAction}\r\n";
+    try {
+        ShowTable(Request);
+        Response.SetContent(PageProducer1.Content());
+    } catch (...) {
+        Program_Trace += "<ul><li>Exception - Most likely do to a Delphi 5 IBX design problem\r\n</ul> \r\n";
+        Response.AppendContent(Program_Trace);
+    }
+    try {
+        if (!Connected()) {
+            Response.AppendContent(NotConnectedWarning());
+            Response.AppendContent(Program_Trace);
+        }
+    } catch (...) {
+        // The warning is a courtesy; the page already stands.
+    }
+    Handled = true;
+}
+
+void TWebModule1::ShowTable(TWebRequest& Request)
+{
+    if (Request.MethodType() != TMethodType::mtPost) {
+        Connect_to_Database("");
+        Query_Current_Table();
+        return;
+    }
+    std::string database = Request.ContentFields_Value("Databases");
+    std::string table = Request.ContentFields_Value("tables");
+    std::string pressed = Request.ContentFields_Value("Pressed_Button");
+    Order_Field = Request.ContentFields_Value("Order_Field");
+    Sort_Order = Request.ContentFields_Value("Sort_Order");
+    std::string oldDatabase = Request.ContentFields_Value("Old_Database");
+
+    Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
+                     CRLF + "</ul> \r\n";
+    if (pressed != Order_Field || Sort_Order != "A")
+        Sort_Order = "A";
+    else
+        Sort_Order = "D";
+    Order_Field = pressed;
+
+    Connect_to_Database(database);
+    if (!table.empty() && database == oldDatabase)
+        Current_Table = table;
+    Query_Current_Table();
+}
+
+std::string TWebModule1::NotConnectedWarning() const
+{
+    return "<p><b>Warning:</b> The following database is not connected\r\n<ul><pre>\r\n" +
+           HTML_Encode(Child_DataModule->DatabaseAlias()) + " -> " + HTML_Encode(Child_DataModule->GetDatabase()) +
+           "\r\n</pre></ul>\r\n<p>The program trace follows\r\n<p><hr>\r\n";
+}
+
+void TWebModule1::Connect_to_Database(std::string Name)
+{
+    Program_Trace += "<br>{Connect_to_Database}\r\n<ul><li>Database = " + HTML_Encode(Name) + CRLF;
+    if (Database_List->Empty()) {
+        Program_Trace += "<li>The ini file is empty\r\n";
+        return;
+    }
+    if (Name.empty()) {
+        Name = Database_List->Strings(0);
+        Program_Trace += "<li>The default database = " + HTML_Encode(Name) + CRLF;
+    }
+    if (Name != Current_Database) {
+        Child_DataModule->SetDatabaseAlias(Name);
+        Current_Database = Name;
+        Table_List->Clear();
+        if (Connected()) {
+            try {
+                *Table_List = *Child_DataModule->ListTables();
+            } catch (...) {
+                Table_List->Clear();
+            }
+        }
+        if (!Table_List->Empty())
+            Current_Table = Table_List->Strings(0);
+    }
+    if (Connected())
+        Program_Trace += "<li>The database is connected\r\n<li>Current_Table = " + HTML_Encode(Current_Table) + CRLF +
+                         "<li> Available tables = " + HTML_Encode(CommaText(*Child_DataModule->ListTables())) + CRLF;
+    else
+        Program_Trace += "<li>The database is NOT connected\r\n";
+    Program_Trace += "</ul>";
+}
+
+void TWebModule1::Query_Current_Table()
+{
+    Program_Trace += "<br>{Query_Current_Table}\r\n";
+    if (Current_Table.empty())
+        return;
+    std::string sql = "select * from " + QuotedIdentifier(Current_Table);
+    if (!Order_Field.empty()) {
+        sql += " order by " + QuotedIdentifier(Order_Field);
+        if (Sort_Order == "D")
+            sql += " desc ";
+    }
+    Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
+    Child_DataModule->OpenQuery(sql);
+}
+
+void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& TagString,
+                                       const TStringList& TagParams, std::string& ReplaceText)
+{
+    Program_Trace += "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = " + HTML_Encode(TagString) + CRLF +
+                     " <li>TagParams = ";
+    for (const std::string& param : TagParams)
+        Program_Trace += HTML_Encode(param) + CRLF;
+    Program_Trace += CRLF;
+
+    std::string replacement = "This html parameter is not implemented - <b>" + HTML_Encode(TagString) + "</b>";
+    try {
+        if (SameText_kt(TagString, "table"))
+            replacement = TableTag();
+        if (SameText_kt(TagString, "string_list"))
+            replacement = StringListTag(TagParams, std::move(replacement));
+        if (SameText_kt(TagString, "Button_OnClick"))
+            replacement = Current_Table.empty() ? std::string() : PageProducer_ButtonEvent.Content();
+        if (SameText_kt(TagString, "Current_Table_Order"))
+            replacement = "<input type=\"hidden\" name=\"Order_Field\" value=\"" + HTML_Encode(Order_Field) +
+                          "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" + HTML_Encode(Sort_Order) +
+                          "\" >\r\n";
+    } catch (const EDatabaseError&) {
+        replacement = "<hr><p>" + replacement + "<hr><p>" + Program_Trace + "<hr><p>" +
+                      "<p><font color=red>database error </font><p>";
+    }
+    Program_Trace += "</ul>\r\n";
+    ReplaceText = std::move(replacement);
+}
+
+std::string TWebModule1::TableTag()
+{
+    if (Current_Table.empty()) {
+        Program_Trace += " <li>No table specified\r\n"
+                         " <li>If this is last line of the trace, may have slashes around <b>MachineID</b> in ini file\r\n"
+                         " <br>Correct - <b>MachineID:C:\\path\\employee.gdb</b>\r\n"
+                         " <br>Current - <b>" + HTML_Encode(Child_DataModule->GetDatabase()) + "</b>\r\n";
+        return "<p><b>No table specified</b> \r\n";
+    }
+    std::string table = DataSetTableProducer1.Content();
+    if (!table.empty())
+        return table;
+    Program_Trace += " <li>Table could not be opened\r\n";
+    return "Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open";
+}
+
+std::string TWebModule1::StringListTag(const TStringList& TagParams, std::string Replacement)
+{
+    std::string list = TagParams.Values("List");
+    std::string onChange = TagParams.Values("OnChange");
+    if (SameText_kt(list, "Databases")) {
+        Replacement = Make_Select(list, *Database_List, Current_Database, onChange) + CRLF +
+                      "<input type=\"hidden\" name=\"Old_Database\" value=\"" + HTML_Encode(Current_Database) +
+                      "\" >\r\n";
+        Program_Trace += "<li>Current_Database = " + HTML_Encode(Current_Database) + CRLF;
+        Connect_to_Database(Current_Database);
+    } else if (SameText_kt(list, "tables")) {
+        Program_Trace += "<li>Current_Table = " + HTML_Encode(Current_Table) + CRLF;
+        Replacement = Make_Select(list, *Table_List, Current_Table, onChange);
+    }
+    return Replacement;
+}
+
+void TWebModule1::DataSetTableProducer1CreateContent(TDataSetTableProducer& Sender, bool& Continue)
+{
+    Program_Trace += "<br>{DataSetTableProducer1CreateContent}\r\n";
+    if (Sender.DataSet && Sender.DataSet->Active()) {
+        Sender.RebuildColumns();
+        Program_Trace += "<br> Columns.Count = " + std::to_string(Sender.Columns().size()) + CRLF;
+    } else {
+        Program_Trace += "<br>No table\r\n";
+        Continue = false;
+    }
+}
+
+void TWebModule1::DataSetTableProducer1FormatCell(TDataSetTableProducer&, int CellRow, int, TCellAttributes&,
+                                                  std::string& CellData)
+{
+    Program_Trace += "<br>{DataSetTableProducer1FormatCell}\r\n";
+    if (CellData.empty())
+        CellData = " ";
+    if (CellRow > 0) {
+        CellData = "<pre>" + HTML_Encode(CellData) + "</pre>";
+        return;
+    }
+    std::string button = "<button onclick=\"Button_Clicked('" + JavaScript_Encode(CellData) + "')\">";
+    if (CellData == Order_Field)
+        button += Sort_Order == "A" ? "<font color=blue>" : "<font color=green>";
+    CellData = button + HTML_Encode(CellData) + "</button>";
+}
+
+} // namespace webscope

@@ -1,0 +1,61 @@
+#pragma once
+// The web module: one request's state, its action, the page's tags and the
+// table of the current query.
+
+#include "CGI_Gateway.h"
+#include "Child_Datamodule.h"
+#include "DataSet_Table_Producer.h"
+#include "Page_Producer.h"
+#include "TStringList.h"
+
+#include <memory>
+#include <string>
+
+namespace webscope {
+
+class TWebModule1 : public TWebModule {
+public:
+    TWebModule1();
+    ~TWebModule1() override;
+
+    TPageProducer PageProducer1;
+    TPageProducer PageProducer_ButtonEvent;
+    TDataSetTableProducer DataSetTableProducer1;
+
+    std::unique_ptr<TChild_DataModule> Child_DataModule;
+    std::unique_ptr<TStringList> Database_List;
+    std::unique_ptr<TStringList> Table_List;
+    std::string Current_Database;
+    std::string Current_Table;
+    std::string Order_Field;
+    std::string Sort_Order;
+    std::string Program_Trace;
+
+    void WebModuleCreate();
+    void WebModuleDestroy();
+    void WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, TWebResponse& Response, bool& Handled);
+    void Connect_to_Database(std::string Name);
+    void Query_Current_Table();
+    void PageProducer1HTMLTag(TPageProducer& Sender, TTag Tag, const std::string& TagString,
+                              const TStringList& TagParams, std::string& ReplaceText);
+    void DataSetTableProducer1CreateContent(TDataSetTableProducer& Sender, bool& Continue);
+    void DataSetTableProducer1FormatCell(TDataSetTableProducer& Sender, int CellRow, int CellColumn,
+                                         TCellAttributes& Attributes, std::string& CellData);
+
+private:
+    void ShowTable(TWebRequest& Request);
+    void ReadPostedState(TWebRequest& Request);
+    std::string TableTag();
+    std::string StringListTag(const TStringList& TagParams, std::string Replacement);
+    std::string NotConnectedWarning() const;
+    bool Connected() const;
+};
+
+// The names as comma-separated text: a name holding a blank, a control
+// character, a comma or a double quote is quoted, its quotes doubled.
+std::string CommaText(const TStringList& Names);
+
+// Name as a delimited SQL identifier.
+std::string QuotedIdentifier(const std::string& Name);
+
+} // namespace webscope
