@@ -1,0 +1,179 @@
+// The data grid over query results of fresh embedded databases.
+#include "DBGrid.h"
+
+#include "IBDatabase.h"
+#include "IBQuery.h"
+#include "IBTransaction.h"
+#include "test_database.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::TestDatabase;
+
+// A query on its own connection and transaction, behind a data source.
+struct QueryOn {
+    QueryOn(const std::string& location, const std::string& sql)
+    {
+        database.SetDatabaseName(location);
+        transaction.SetDefaultDatabase(&database);
+        query.SetDatabase(&database);
+        query.SetTransaction(&transaction);
+        query.SetSQL(sql);
+        query.Open();
+    }
+    TIBDatabase database;
+    TIBTransaction transaction;
+    TIBQuery query;
+    TDataSource source{&query};
+};
+
+const char* const ItemsSchema =
+    "CREATE TABLE ITEMS (ID INTEGER, NAME VARCHAR(10), PRICE NUMERIC(9,2), NOTES BLOB SUB_TYPE TEXT);"
+    "INSERT INTO ITEMS VALUES (1, 'bolt', 1.5, 'two' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'lines');"
+    "INSERT INTO ITEMS VALUES (2, '', NULL, NULL);";
+
+const char* const BigSchema =
+    "CREATE TABLE BIG (N INTEGER);"
+    "SET TERM ^ ;"
+    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN INSERT INTO BIG VALUES (:I); I = I + 1; END END^"
+    "SET TERM ; ^";
+
+QVariant At(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole)
+{
+    return model.index(row, column).data(role);
+}
+
+TEST(GuiGridModel, ShowsFieldsAndValuesWithNullApartFromEmptyText)
+{
+    TestDatabase db(ItemsSchema);
+    QueryOn items(db.location(), "select * from ITEMS order by ID");
+    gui::TDBGridModel model;
+    model.SetDataSource(&items.source);
+
+    ASSERT_EQ(model.columnCount(), 4);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "PRICE");
+    EXPECT_EQ(model.ColumnFieldName(3), "NOTES");
+    EXPECT_EQ(At(model, 0, 1).toString(), "bolt");
+    EXPECT_EQ(At(model, 0, 2).toString(), "1.50");
+    EXPECT_EQ(At(model, 0, 2, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(At(model, 0, 3).toString(), "two lines") << "a cell holds one line";
+    EXPECT_EQ(At(model, 0, 3, Qt::ToolTipRole).toString(), "two\r\nlines");
+
+    // Row 2: NAME is an empty text, PRICE and NOTES are NULL.
+    EXPECT_EQ(At(model, 1, 1).toString(), "");
+    EXPECT_FALSE(At(model, 1, 1, Qt::FontRole).isValid());
+    for (int column : {2, 3}) {
+        EXPECT_EQ(At(model, 1, column).toString(), gui::TDBGridModel::NullText());
+        EXPECT_TRUE(At(model, 1, column, Qt::FontRole).value<QFont>().italic());
+        EXPECT_TRUE(At(model, 1, column, Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(At(model, 1, column, Qt::EditRole).isValid());
+    }
+    EXPECT_NE(gui::TDBGridModel::NullText(), "");
+}
+
+TEST(GuiGridModel, FetchesFurtherRowsOnlyAsTheViewScrolls)
+{
+    TestDatabase db(BigSchema);
+    QueryOn big(db.location(), "select N from BIG order by N");
+    gui::TDBGrid grid;
+    grid.resize(300, 300);
+    grid.SetDataSource(&big.source);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(grid.model()->rowCount(), 1000);
+    EXPECT_EQ(big.query.RecordCount(), 1000) << "nothing read beyond the first chunk";
+
+    const int expected[] = {2000, 2500};
+    for (int rows : expected) {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.model()->rowCount(), rows);
+    }
+    EXPECT_FALSE(grid.model()->canFetchMore({}));
+    EXPECT_EQ(At(*grid.model(), 2499, 0).toString(), "2499");
+}
+
+TEST(GuiGrid, TitleColoursAndWidthsLastUntilTheColumnsAreRebuilt)
+{
+    TestDatabase db(ItemsSchema);
+    QueryOn items(db.location(), "select * from ITEMS");
+    gui::TDBGrid grid;
+    grid.SetDataSource(&items.source);
+    const int defaultWidth = grid.ColumnWidth(1);
+    EXPECT_EQ(defaultWidth, grid.DefaultColumnWidth(1));
+    EXPECT_GT(grid.DefaultColumnWidth(3), grid.DefaultColumnWidth(1)) << "a text BLOB gets more room than VARCHAR(10)";
+
+    grid.SetColumnWidth(1, 171);
+    grid.SetTitleColor(1, QColor(0, 0, 255));
+    EXPECT_EQ(grid.ColumnWidth(1), 171);
+    EXPECT_EQ(grid.TitleColor(1), QColor(0, 0, 255));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+    EXPECT_FALSE(grid.model()->headerData(0, Qt::Horizontal, Qt::ForegroundRole).isValid());
+
+    items.query.Close();
+    EXPECT_EQ(grid.ColumnCount(), 0);
+    items.query.Open();
+    EXPECT_EQ(grid.ColumnCount(), 4);
+    EXPECT_FALSE(grid.TitleColor(1).isValid());
+    EXPECT_EQ(grid.ColumnWidth(1), defaultWidth);
+}
+
+TEST(GuiGrid, ClicksMoveTheDataSetAndReportTheColumnAndTheGridFollowsTheDataSet)
+{
+    TestDatabase db(ItemsSchema);
+    QueryOn items(db.location(), "select * from ITEMS order by ID");
+    gui::TDBGrid grid;
+    grid.resize(500, 200);
+    grid.SetDataSource(&items.source);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy cellClicks(&grid, &gui::TDBGrid::CellClick);
+    QSignalSpy titleClicks(&grid, &gui::TDBGrid::TitleClick);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 2)).center());
+    EXPECT_EQ(items.query.CurrentRow(), 1);
+    ASSERT_EQ(cellClicks.count(), 1);
+    EXPECT_EQ(cellClicks[0][0].toInt(), 2);
+
+    QHeaderView* titles = grid.horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+    ASSERT_EQ(titleClicks.count(), 1);
+    EXPECT_EQ(titleClicks[0][0].toInt(), 1);
+
+    items.query.First();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST(GuiGrid, FollowsTheDataSourceToAnotherDataSetOrNone)
+{
+    TestDatabase db(ItemsSchema);
+    QueryOn items(db.location(), "select * from ITEMS");
+    QueryOn names(db.location(), "select NAME from ITEMS");
+    gui::TDBGrid grid;
+    grid.SetDataSource(&items.source);
+    EXPECT_EQ(grid.ColumnCount(), 4);
+    items.source.SetDataSet(&names.query);
+    EXPECT_EQ(grid.ColumnCount(), 1);
+    EXPECT_EQ(grid.ColumnFieldName(0), "NAME");
+    items.source.SetDataSet(nullptr);
+    EXPECT_EQ(grid.ColumnCount(), 0);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    grid.SetDataSource(nullptr);
+    EXPECT_EQ(grid.DataSource(), nullptr);
+}
+
+} // namespace
