@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Benchmark of the database layer, embedded engine:
+#  1. open "select * from T" and read the first 1,000 rows, on a table of
+#     1,000,000 rows against one of 1,000 rows (median of 5 runs each);
+#  2. read all 1,000,000 rows (a new process: load, attach, read, exit)
+#     against isql-fb printing the same select to /dev/null (median of 3).
+# Writes the figures to results.txt beside this script.
+#   bench/database/run.sh            (BUILD_DIR and WORK_DIR may be set)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${BUILD_DIR:-$here/../../build-bench-database}
+work=$(mktemp -d "${WORK_DIR:-/tmp}/ib-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export ISC_USER=SYSDBA
+unset ISC_PASSWORD
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target ib_bench -j2 >/dev/null
+bench=$build/ib_bench
+
+make_db() { # path rows
+  isql-fb -q -ch UTF8 >/dev/null <<SQL
+CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);
+SET TERM ^;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+  WHILE (I < $2) DO BEGIN
+    INSERT INTO T VALUES (:I, 'name number ' || :I, :I / 100.0, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00'));
+    I = I + 1;
+  END
+END^
+SET TERM ;^
+COMMIT;
+SQL
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+elapsed() { # command...: wall seconds of one run
+  local start end
+  start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+echo "creating databases in $work ..." >&2
+make_db "$work/small.fdb" 1000
+make_db "$work/big.fdb" 1000000
+
+small=$("$bench" first "$work/small.fdb" 5)
+big=$("$bench" first "$work/big.fdb" 5)
+
+layer_all=$(for _ in 1 2 3; do elapsed "$bench" all "$work/big.fdb" 2>/dev/null; done | median)
+isql_all=$(for _ in 1 2 3; do
+  elapsed sh -c "echo 'select * from T;' | isql-fb -q -ch UTF8 '$work/big.fdb' >/dev/null"
+done | median)
+
+{
+  echo "Database layer benchmark, embedded engine, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+  echo "Reproduce: bench/database/run.sh"
+  printf 'open + first 1,000 rows, 1,000-row table:     %.4f s\n' "$small"
+  printf 'open + first 1,000 rows, 1,000,000-row table: %.4f s\n' "$big"
+  printf 'ratio (1,000,000 / 1,000 rows):               %.2f\n' "$(echo "$big / $small" | bc -l)"
+  printf 'all 1,000,000 rows, layer (new process):      %.3f s\n' "$layer_all"
+  printf 'all 1,000,000 rows, isql-fb to /dev/null:     %.3f s\n' "$isql_all"
+  printf 'ratio (layer / isql-fb, below 1 is faster):   %.2f\n' "$(echo "$layer_all / $isql_all" | bc -l)"
+} | tee "$here/results.txt"
