@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace gui {
@@ -25,13 +26,17 @@ void ShowCurrentException();
 
 // Wraps an event handler for a signal connection: an error escaping the
 // handler goes to the error box and the program goes on, as for errors
-// escaping event handlers (TApplication::notify).
+// escaping event handlers (TApplication::notify). The handler takes the
+// signal's arguments or none.
 template <class Handler>
 auto Guarded(Handler handler)
 {
     return [handler = std::move(handler)](auto&&... args) {
         try {
-            handler(std::forward<decltype(args)>(args)...);
+            if constexpr (std::is_invocable_v<Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
         } catch (...) {
             ShowCurrentException();
         }

@@ -81,11 +81,16 @@ TEST_F(GuiApplication, ErrorEscapingAGuardedSignalHandlerReachesTheErrorBox)
                          ++clicks;
                          throw std::runtime_error("Dynamic SQL Error");
                      }));
+    QObject::connect(&button, &QPushButton::clicked, &button, gui::Guarded([&] { // ignores the argument
+                         ++clicks;
+                         throw std::runtime_error("Token unknown");
+                     }));
     button.click();
     button.click();
-    EXPECT_EQ(clicks, 2);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1].message, "Dynamic SQL Error");
+    EXPECT_EQ(clicks, 4);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[2].message, "Dynamic SQL Error");
+    EXPECT_EQ(errors[3].message, "Token unknown");
 }
 
 TEST_F(GuiApplication, DefaultErrorBoxIsAMessageBoxWithTitleAndMessage)
