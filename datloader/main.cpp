@@ -1,16 +1,44 @@
 // Datloader: loads a data file into its database, unattended from the
-// command line or from its window.
+// command line or from its window. Where no window can be seen, it runs
+// without one: messages go to standard error and the exit status tells how
+// the run ended.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
 
+#include "Application.h"
 #include "Child_Datamodule.h"
 #include "Datloader_console.h"
+#include "Datloader_frm.h"
+#include "Display.h"
+#include "ErrorBox.h"
+#include "Firebird_Location_DM.h"
+#include "ktDialogs.h"
 #include "ktProcess.h"
 
-int main(int argc, char** argv)
+namespace {
+
+// A window that nobody can see (Qt's offscreen and minimal platforms) would
+// leave an error box waiting for ever, so those count as no display.
+bool WindowsCanBeSeen(int argc, char** argv)
 {
-    ktSetCommandLine(argc, argv);
+    std::string platform;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            platform = argv[i + 1];
+    if (platform.empty() && std::getenv("QT_QPA_PLATFORM"))
+        platform = std::getenv("QT_QPA_PLATFORM");
+    platform = platform.substr(0, platform.find_first_of(":;"));
+    if (platform == "offscreen" || platform == "minimal")
+        return false;
+    return gui::DisplayAvailable(argc, argv);
+}
+
+int RunWithoutWindow()
+{
     try {
         TChildDataModule ChildDataModule;
         return datloader::RunWithoutDisplay(ChildDataModule);
@@ -18,4 +46,31 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "datloader: %s\n", error.what());
         return datloader::ExitLoadFailed;
     }
+}
+
+int RunApplication(int argc, char** argv)
+{
+    gui::TApplication Application(argc, argv);
+    try {
+        auto& ChildDataModule = Application.CreateForm<TChildDataModule>();
+        auto& Form1 = Application.CreateForm<TForm1>(ChildDataModule);
+        if (ktTerminateRequested())
+            return datloader::ExitHelpShown;
+        Form1.show();
+        Application.Run();
+        return Form1.ExitStatus();
+    } catch (...) {
+        gui::ShowCurrentException();
+        return datloader::ExitLoadFailed;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ktSetCommandLine(argc, argv);
+    const int status = WindowsCanBeSeen(argc, argv) ? RunApplication(argc, argv) : RunWithoutWindow();
+    FreeFirebird_Location();
+    return status;
 }

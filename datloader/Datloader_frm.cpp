@@ -1,0 +1,227 @@
+#include "Datloader_frm.h"
+
+#include "ErrorBox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The first page users see: how to write a data file.
+const char* const HelpPage = R"(Pump tables from *.dat files
+
+Tab-delimited files are a simple way to define lookup tables: one section per
+table, a line of column names, then one line per row, the values separated by
+tabs. To put a tab into a value write #tab#, for a line break write #crlf#
+(in any letter case).
+
+Tab-delimited data is easier to read than comma-delimited data: commas and
+quotes inside values need no special care, and the columns line up.
+
+The file names its database in a [Database] section, by an alias of the
+alias file Firebird_Aliases.ini:
+
+  [Database]
+  alias = stock
+
+A tab-delimited section (the default form); the first line after the header
+holds the column names, then come the records:
+
+  [COLOURS]
+  CODE	NAME
+  Action = Clear
+  R	Red
+  G	Green
+
+Blanks at the start and end of each name and value are removed, so blanks
+(and extra tabs) can be used to line the columns up.
+
+These files are not correct INI files, hence the extension .dat. Keep them
+beside the database they fill rather than beside this program.
+
+The data file can be named on the command line:  datloader /in stock.dat
+Without /show the file is loaded at once and the program ends by itself.
+
+Tab-delimited values are always loaded as strings, and the database converts
+them. Where that is not wanted (strings need single quotes, numbers none,
+NULL for a missing value), write the records in the Explicit form: each
+record is an SQL value list as it would stand in an insert statement.
+
+  [SIZES]
+  DataType = Explicit
+  Fields = CODE, LABEL, WIDTH
+  Action = Append
+  'S', 'Small', 10
+  'L', 'O''Large', NULL
+
+Extra blanks between the values are ignored by the database. Dates are
+written in single quotes, like strings: '2024-07-22'.
+
+Action = Clear empties the table first, Append only adds rows (rows whose key
+already exists are skipped), Modify updates the rows whose primary key is
+already there and adds the others.
+
+With /show nothing is loaded until you press Pump Tables.
+
+Lines that start with // are comments.
+)";
+
+constexpr qint64 ProgressInterval = 200; // milliseconds between progress updates
+
+} // namespace
+
+TForm1::TForm1(TChildDataModule& session, QWidget* parent)
+    : QMainWindow(parent),
+      Memo1(new gui::TMemo(this)),
+      Core_(*Memo1, session),
+      ktINI_File1(Core_.ktINI_File1),
+      ktFile_IO1(Core_.ktFile_IO1),
+      ktINI_File_dat(Core_.ktINI_File_dat),
+      Action_ktFileExit1([this] { close(); })
+{
+    CreateComponents();
+    Core_.Loaded();
+    FormCreate();
+}
+
+void TForm1::CreateComponents()
+{
+    setWindowTitle(QStringLiteral("Pump tables from *.dat file"));
+    resize(870, 460);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(16, 16, 21, 8);
+    layout->setSpacing(15);
+
+    QFont courier(QStringLiteral("Courier New"), 8);
+    courier.setStyleHint(QFont::TypeWriter);
+    Memo1->setParent(client);
+    Memo1->setFont(courier);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->SetText(HelpPage);
+    Memo1->SetModified(false);
+    layout->addWidget(Memo1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addSpacing(704 - 16);
+    Pump_Tables_UIButton = new QPushButton(QStringLiteral("Pump Tables"), client);
+    Pump_Tables_UIButton->setFixedSize(97, 25);
+    buttons->addWidget(Pump_Tables_UIButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    statusBar();
+
+    ktFile_IO1.OnReadComplete = [this](TktCustomFile_IO& sender) { ktFile_IO1ReadComplete(sender); };
+    Action_ktFileOpen1.SetktFile_IO(&ktFile_IO1);
+
+    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    Open1 = new gui::TQtAction(Action_ktFileOpen1, QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    Open1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    Open1->setToolTip(QStringLiteral("Open"));
+    Open1->setStatusTip(QStringLiteral("Open a file"));
+    Exit1 = new gui::TQtAction(Action_ktFileExit1, QKeySequence(Qt::ALT | Qt::Key_X), this);
+    Exit1->setToolTip(QStringLiteral("Exit"));
+    Exit1->setStatusTip(QStringLiteral("Exit application"));
+    File1->addAction(Open1);
+    File1->addSeparator();
+    File1->addAction(Exit1);
+    // Menu shortcuts work while the window has the focus, menu closed or not.
+    addAction(Open1);
+    addAction(Exit1);
+
+    connect(Pump_Tables_UIButton, &QPushButton::clicked, this, gui::Guarded([this] { Pump_Tables_UIButtonClick(); }));
+}
+
+void TForm1::FormCreate()
+{
+    try {
+        Core_.OpenCommandLineFile();
+    } catch (...) {
+        fileNotRead_ = true;
+        gui::ShowCurrentException();
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // Once the window is on the screen, so that an unattended run shows its progress.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TForm1::FormShow()
+{
+    if (Core_.ShowRequested())
+        return;
+    try {
+        PumpTables();
+    } catch (...) {
+        gui::ShowCurrentException();
+        return;
+    }
+    close();
+}
+
+void TForm1::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
+{
+    Core_.ktFile_IO1ReadComplete(Sender);
+    fileNotRead_ = false;
+}
+
+void TForm1::Pump_Tables_UIButtonClick()
+{
+    PumpTables();
+}
+
+void TForm1::PumpTables()
+{
+    QElapsedTimer sinceUpdate;
+    sinceUpdate.start();
+    Core_.OnPumpEvent = [this, sinceUpdate](const datloader::TPumpEvent&) mutable {
+        if (sinceUpdate.elapsed() >= ProgressInterval) {
+            ShowProgress();
+            sinceUpdate.restart();
+        }
+    };
+    runFailed_ = true;
+    try {
+        Core_.PumpTables();
+    } catch (...) {
+        statusBar()->showMessage(QStringLiteral("Stopped by an error. ") +
+                                 QString::fromStdString(Core_.Summary().StatusLine()));
+        throw;
+    }
+    runFailed_ = false;
+    statusBar()->showMessage(QString::fromStdString(Core_.Summary().StatusLine()));
+}
+
+void TForm1::ShowProgress()
+{
+    const datloader::TTableCounts& table = Core_.Summary().Tables().back();
+    statusBar()->showMessage(
+        QStringLiteral("Loading %1: %2 rows so far").arg(QString::fromStdString(table.Table)).arg(table.RowsLoaded));
+    // Paint only: the window takes no input while a run lasts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+datloader::TExitStatus TForm1::ExitStatus() const
+{
+    if (runFailed_)
+        return datloader::ExitLoadFailed;
+    if (fileNotRead_)
+        return datloader::ExitFileNotRead;
+    return datloader::ExitLoaded;
+}

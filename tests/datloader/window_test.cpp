@@ -1,0 +1,217 @@
+// Datloader's window on the offscreen platform, against fresh embedded
+// databases: the unattended run, interactive use, and what the window holds.
+
+#include "Datloader_frm.h"
+
+#include "ErrorBox.h"
+#include "Firebird_Location_DM.h"
+#include "ktProcess.h"
+#include "ktScriptedDialogs.h"
+#include "test_database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+
+const char* const kSchema = R"(
+CREATE TABLE COLOURS (CODE VARCHAR(5) NOT NULL PRIMARY KEY, NAME VARCHAR(40));
+CREATE TABLE SIZES (CODE VARCHAR(5) NOT NULL PRIMARY KEY, LABEL VARCHAR(40));
+)";
+
+const char* const kColours = "[Database]\nalias = Test\n\n[COLOURS]\nCODE\tNAME\nAction = Append\nR\tRed\nG\tGreen\n";
+const char* const kSizes = "[Database]\nalias = Test\n\n[SIZES]\nCODE\tLABEL\nAction = Append\nS\tSmall\n";
+const char* const kBadColour = "[Database]\nalias = Test\n\n[COLOURS]\nCODE\tNAME\nAction = Append\nTOOLONG\tRed\n";
+
+class DatloaderWindow : public ::testing::Test {
+protected:
+    DatloaderWindow() : db_(kSchema)
+    {
+        testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + db_.location() + "\n");
+        ktSetProgramPath(program_.file("datloader"));
+        previousSink_ =
+            gui::SetErrorSink([this](const QString&, const QString& message) { errors_.push_back(message.toStdString()); });
+    }
+
+    ~DatloaderWindow() override
+    {
+        form_.reset();
+        session_.reset();
+        FreeFirebird_Location();
+        ktResetCommandLine();
+        ktSetProgramPath("");
+        ktClearTerminateRequest();
+        gui::SetErrorSink(previousSink_);
+    }
+
+    // Starts the program's session and window with these command-line
+    // arguments and lets the window's show handler run.
+    void Start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), program_.file("datloader"));
+        ktSetCommandLine(args);
+        FreeFirebird_Location();
+        session_ = std::make_unique<TChildDataModule>();
+        form_ = std::make_unique<TForm1>(*session_);
+        form_->show();
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+
+    std::string DataFile(const std::string& name, const std::string& content)
+    {
+        testsupport::writeFile(data_.file(name), content);
+        return data_.file(name);
+    }
+
+    // The codes in a table, read once the window and its session have let go of the database.
+    std::string Codes(const std::string& table)
+    {
+        form_.reset();
+        session_.reset();
+        std::string codes;
+        for (char c : db_.isql("SET HEADING OFF;\nSELECT CODE FROM " + table + " ORDER BY 1;\n"))
+            if (c != ' ' && c != '\n' && c != '\r')
+                codes += c;
+        return codes;
+    }
+
+    std::string Status() const { return form_->statusBar()->currentMessage().toStdString(); }
+
+    TestDatabase db_;
+    TempFolder program_;
+    TempFolder data_;
+    std::unique_ptr<TChildDataModule> session_;
+    std::unique_ptr<TForm1> form_;
+    std::vector<std::string> errors_;
+    gui::ErrorSink previousSink_;
+};
+
+TEST_F(DatloaderWindow, HoldsItsComponentsAndAHelpPage)
+{
+    Start({"/show"});
+    ASSERT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->windowTitle(), "Pump tables from *.dat file");
+    EXPECT_EQ(form_->Memo1->font().family(), "Courier New");
+    EXPECT_EQ(form_->Memo1->font().pointSize(), 8);
+    EXPECT_FALSE(form_->Memo1->isReadOnly());
+    const std::string help = form_->Memo1->Text();
+    for (const char* topic : {"#tab#", "#crlf#", "[Database]", "alias =", "DataType = Explicit", "Fields =", "Action =",
+                              "/in", "/show", "Pump Tables", "//", ".dat"})
+        EXPECT_NE(help.find(topic), std::string::npos) << topic;
+    EXPECT_EQ(form_->Pump_Tables_UIButton->text(), "Pump Tables");
+    EXPECT_EQ(form_->File1->title(), "&File");
+    const QList<QAction*> items = form_->File1->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "&Open...");
+    EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), "E&xit");
+    EXPECT_EQ(items[2]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(DatloaderWindow, WithoutOptionsLoadsNothingAndCloses)
+{
+    Start({});
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoaded);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(DatloaderWindow, UnattendedRunLoadsTheFileAndCloses)
+{
+    Start({"/in", DataFile("colours.dat", kColours)});
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoaded);
+    EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
+TEST_F(DatloaderWindow, UnattendedRunThatFailsShowsTheErrorAndStaysOpenWithTheFile)
+{
+    Start({"/in", DataFile("bad.dat", kBadColour)});
+    EXPECT_TRUE(form_->isVisible());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("string right truncation"), std::string::npos) << errors_[0];
+    EXPECT_NE(form_->Memo1->Text().find("TOOLONG"), std::string::npos);
+    EXPECT_EQ(Status().rfind("Stopped by an error.", 0), 0u) << Status();
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoadFailed);
+}
+
+TEST_F(DatloaderWindow, MissingFileShowsNotFoundThenLoadsNothingAndCloses)
+{
+    Start({"/in", "missing.dat"});
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("File not found"), std::string::npos) << errors_[0];
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitFileNotRead);
+}
+
+TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
+{
+    Start({"/in", DataFile("colours.dat", kColours), "/show"});
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_NE(form_->Memo1->Text().find("Green"), std::string::npos);
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(Status(), "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
+                        "0 records with a wrong number of values skipped");
+    EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
+TEST_F(DatloaderWindow, OpeningASecondFileReplacesTheKeysOfTheFirst)
+{
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    Start({"/show"});
+    dialogs.QueueOpenFile(DataFile("colours.dat", kColours));
+    dialogs.QueueOpenFile(DataFile("sizes.dat", kSizes));
+    form_->Open1->trigger();
+    form_->Open1->trigger();
+    EXPECT_NE(form_->Memo1->Text().find("Small"), std::string::npos);
+    // A COLOURS section typed into the text has no keys any more: not loaded.
+    form_->Memo1->appendPlainText("[COLOURS]\nCODE\tNAME\nB\tBlue");
+    form_->Pump_Tables_UIButtonClick();
+    EXPECT_TRUE(dialogs.AllAnswersUsed());
+    form_->Exit1->trigger();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(Codes("SIZES"), "S");
+    EXPECT_EQ(Codes("COLOURS"), "");
+}
+
+TEST_F(DatloaderWindow, HelpRequestShowsTheHelpAndAsksToEnd)
+{
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    ktSetCommandLine({program_.file("datloader"), "/in", DataFile("colours.dat", kColours), "/?"});
+    FreeFirebird_Location();
+    session_ = std::make_unique<TChildDataModule>();
+    form_ = std::make_unique<TForm1>(*session_);
+    EXPECT_TRUE(ktTerminateRequested());
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text, datloader::CommandLineHelp().Text("\r\n"));
+    EXPECT_EQ(Codes("COLOURS"), "");
+}
+
+} // namespace
