@@ -42,6 +42,9 @@ int DefaultCharacters(const TField& field)
 }
 
 constexpr int CellPadding = 12;
+// A column is as wide as the longest of the first rows, up to what its field declares.
+constexpr int WidthSampleRows = 200;
+constexpr int EmptyColumnCharacters = 10;
 
 } // namespace
 
@@ -79,10 +82,16 @@ int TDBGrid::DefaultColumnWidth(int column) const
     if (!field)
         return horizontalHeader()->defaultSectionSize();
     const QFontMetrics cells = fontMetrics();
-    const QFontMetrics titles = horizontalHeader()->fontMetrics();
-    const int forValues = cells.horizontalAdvance(QLatin1Char('0')) * DefaultCharacters(*field);
-    const int forTitle = titles.horizontalAdvance(QString::fromStdString(field->DisplayLabel()));
-    return std::max(forValues, forTitle) + CellPadding;
+    const int declared = cells.horizontalAdvance(QLatin1Char('0')) * DefaultCharacters(*field);
+    int content = 0;
+    const int sampled = std::min(model_->rowCount(), WidthSampleRows);
+    for (int row = 0; row < sampled; ++row)
+        content = std::max(content, cells.horizontalAdvance(model_->index(row, column).data().toString()));
+    if (sampled == 0)
+        content = cells.horizontalAdvance(QLatin1Char('0')) * EmptyColumnCharacters;
+    const int title =
+        horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromStdString(field->DisplayLabel()));
+    return std::max(title, std::min(content, declared)) + CellPadding;
 }
 
 void TDBGrid::ApplyDefaultWidths()

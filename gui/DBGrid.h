@@ -1,7 +1,7 @@
 #pragma once
 // The data grid: a table view over a TDBGridModel. Its current row follows
 // the data set's current row and the other way round; columns get default
-// widths from their fields whenever they are rebuilt; a window may set
+// widths from their titles and first rows whenever they are rebuilt; a window may set
 // column widths and title colours and hears of title and cell clicks.
 
 #include "DBGridModel.h"
@@ -29,7 +29,8 @@ public:
     QColor TitleColor(int column) const { return model_->TitleColor(column); }
     void SetTitleColor(int column, const QColor& color) { model_->SetTitleColor(column, color); }
 
-    // The width a column gets from its field when the columns are rebuilt.
+    // The width a column gets when the columns are rebuilt: room for its
+    // title and for the longest of its first rows, at most what its field declares.
     int DefaultColumnWidth(int column) const;
 
 signals:

@@ -1,0 +1,107 @@
+// Drives Sqlbench's real window for the benchmark and the screenshot: connects
+// to one alias, runs one text, waits until the grid has painted its first
+// rows, and prints how long that took and how much memory the process holds.
+//
+//   sqlbench_probe ALIASFILE ALIAS SQL [SCREENSHOT.png]
+//
+// Output, one "name=value" per line: first_rows_ms, rows_in_grid,
+// rows_read, rss_kb.
+#include "Application.h"
+#include "Display.h"
+#include "ErrorBox.h"
+#include "Firebird_Location_DM.h"
+#include "Sqlbench_frm.h"
+#include "ktProcess.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Counts paint events of the grid's cell area.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+int Probe(gui::TApplication& app, const std::string& alias, const std::string& sql, const char* screenshot)
+{
+    TChild_DataModule session(TSessionProgram::Sqlbench);
+    TForm1 form(session);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    // Connect first, so that the figure is the statement's and not the attach's.
+    form.Database_ComboBox->setEditText(QString::fromStdString(alias));
+    form.Input_Query_UIMemo->setPlainText(QStringLiteral("select * from rdb$database"));
+    form.Run_Query_UIButton->click();
+    form.Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    form.DBGrid1->viewport()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    form.Run_Query_UIButton->click();
+    while ((form.DBGrid1->ColumnFieldName(0) == "RDB$DESCRIPTION" || form.DBGrid1->model()->rowCount() == 0 ||
+            counter.paints == 0) &&
+           clock.elapsed() < 60000)
+        app.processEvents(QEventLoop::AllEvents, 5);
+    const qint64 elapsed = clock.elapsed();
+
+    std::printf("first_rows_ms=%lld\nrows_in_grid=%d\nrows_read=%d\nrss_kb=%ld\n", static_cast<long long>(elapsed),
+                form.DBGrid1->model()->rowCount(), session.IBQuery_Basic->RecordCount(), ResidentKilobytes());
+    if (screenshot) {
+        QTest::qWait(500);
+        const QRect frame = form.frameGeometry();
+        if (!form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(screenshot))
+            return 1;
+    }
+    return form.DBGrid1->model()->rowCount() > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fputs("usage: sqlbench_probe ALIASFILE ALIAS SQL [SCREENSHOT.png]\n", stderr);
+        return 2;
+    }
+    if (!gui::DisplayAvailable(argc, argv)) {
+        gui::ReportNoDisplay("sqlbench_probe");
+        return 2;
+    }
+    ktSetCommandLine({"sqlbench", "/ini", argv[1]});
+    gui::SetErrorSink(gui::WriteErrorToStandardError);
+    int status;
+    {
+        gui::TApplication app(argc, argv);
+        app.SetTitle(QStringLiteral("Sqlbench"));
+        status = Probe(app, argv[2], argv[3], argc > 4 ? argv[4] : nullptr);
+    }
+    FreeFirebird_Location();
+    return status;
+}
