@@ -113,7 +113,8 @@ protected:
     // The save of SaveAs and Save: OnSave when assigned, else WriteTo.
     virtual void SaveNamed(const std::string& AFilename);
 
-    // FullPath with the backup extension ("bak", "~" and "." rules).
+    // FullPath with its extension replaced by the backup extension: "." and
+    // BackupExtention; "~" gives ".~" and the file's own extension; "." gives ".bak".
     std::string BackupName() const;
 
     // The three file steps of CommitTempFile; each answers whether it succeeded.

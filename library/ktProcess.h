@@ -1,8 +1,10 @@
 #pragma once
 // The running program as the components see it: its argument list and its
-// file. Programs call ktSetCommandLine(argc, argv) first thing in main;
-// tests call the setters to inject values. Without a call the process's own
-// values are used (/proc/self/cmdline, /proc/self/exe).
+// file. Programs call ktSetCommandLine(argc, argv) in main (a Qt program
+// after constructing its QApplication, which removes Qt's own options such
+// as -platform from argv); tests call the setters to inject values. Without
+// a call the process's own values are used (/proc/self/cmdline,
+// /proc/self/exe).
 
 #include <string>
 #include <vector>
