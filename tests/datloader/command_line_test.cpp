@@ -126,4 +126,18 @@ TEST_F(CommandLineTest, ShowWithoutDisplayEndsWithAMessage)
     EXPECT_EQ(Colours().find("R"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, WithADisplayTheWindowLoadsTheFileAndClosesWithSuccess)
+{
+    if (!std::filesystem::exists("/usr/bin/xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    testsupport::ProcessOptions options;
+    options.env = {{"QT_QPA_PLATFORM", std::nullopt}};
+    options.workingDirectory = data_.path();
+    const ProcessResult result = testsupport::runProcess(
+        "timeout", {"120", "xvfb-run", "-a", program_.file("datloader"), "/in", "colours.dat"}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
 } // namespace
