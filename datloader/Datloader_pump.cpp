@@ -23,7 +23,8 @@ std::string ReplaceAllNoCase(std::string text, const std::string& mark, const st
     return text;
 }
 
-std::string Join(const TStringList& items, const std::string& separator, const std::string& before,
+// The items, each trimmed and enclosed by before and after, separated by separator.
+std::string JoinTrimmed(const TStringList& items, const std::string& separator, const std::string& before,
                  const std::string& after)
 {
     std::string joined;
@@ -33,11 +34,6 @@ std::string Join(const TStringList& items, const std::string& separator, const s
         joined += before + Trim_kt(items[i]) + after;
     }
     return joined;
-}
-
-bool StartsWith(const std::string& text, const std::string& start)
-{
-    return text.compare(0, start.size(), start) == 0;
 }
 
 } // namespace
@@ -91,7 +87,7 @@ void TDataPump::PumpTable(const std::string& Name)
 
     for (size_t i = static_cast<size_t>(fieldLine) + 1; i < lines.size(); ++i) {
         const std::string line = Trim_kt(lines[i]);
-        if (IsKeyLine(line) || StartsWith(line, "//") || line.empty() || line[0] == ';' || line[0] == ':')
+        if (IsKeyLine(line) || line.starts_with("//") || line.empty() || line[0] == ';' || line[0] == ':')
             continue;
         if (line[0] == '[')
             break;
@@ -133,7 +129,7 @@ std::string TDataPump::FieldList(const std::string& name, const std::string& fie
     if (DataType_ == "TABS") {
         const auto names = Parse_kt(fieldLine, "\t");
         FieldCount_ = names->Count();
-        return Join(*names, ", ", "\"", "\"");
+        return JoinTrimmed(*names, ", ", "\"", "\"");
     }
     if (DataType_ == "EXPLICIT")
         return ktINI_File_dat_.ReadString(name, "Fields");
@@ -147,7 +143,7 @@ void TDataPump::InsertTabsRecord(const std::string& Record)
         Notify(TPumpEvent::WrongValueCount, Record);
         return;
     }
-    RunRecordStatement(Prefix_ + " (" + Join(*values, ", ", "'", "'") + ") ");
+    RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ");
 }
 
 void TDataPump::InsertExplicitRecord(const std::string& Record)
