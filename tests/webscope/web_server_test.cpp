@@ -1,0 +1,192 @@
+// Webscope behind the real web server (lighttpd with mod_cgi on 127.0.0.1),
+// on databases served by the local Firebird server: parallel requests, and a
+// visit in headless Chromium.
+
+#include "cgi_request.h"
+#include "headless_browser.h"
+#include "test_database.h"
+#include "webscope_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace webscope_test;
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
+
+int FreePort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+// The program served by lighttpd from a site folder of its own.
+class ServedSite {
+public:
+    explicit ServedSite(const std::string& aliases) : port(FreePort())
+    {
+        testsupport::writeFile(folder.file("aliases.ini"), aliases);
+        testsupport::ProcessResult r = Script("start", {"--port", std::to_string(port), "--aliases",
+                                                        folder.file("aliases.ini"), "--program",
+                                                        SUITE_BIN_DIR "/webscope"});
+        if (r.exitCode != 0)
+            throw std::runtime_error("the web server did not start: " + r.err);
+    }
+    ~ServedSite() { Script("stop", {}); }
+
+    std::string Url(const std::string& path = "Webscope.exe") const
+    {
+        return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
+    }
+    std::string Folder() const { return folder.path() + "/site"; }
+
+private:
+    testsupport::ProcessResult Script(const std::string& command, std::vector<std::string> options)
+    {
+        std::vector<std::string> args = {kServeScript, command, "--site", Folder()};
+        args.insert(args.end(), options.begin(), options.end());
+        return testsupport::runProcess("bash", args);
+    }
+
+    TempFolder folder;
+    int port;
+};
+
+const char* const kPartsSchema =
+    "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(80));"
+    "INSERT INTO PARTS VALUES (2, 'nut');"
+    "INSERT INTO PARTS VALUES (1, '</xmp><script>window.xssRan=\"stored\"</script>');"
+    "INSERT INTO PARTS VALUES (3, 'axle');";
+
+std::string AliasFile(const std::vector<std::pair<std::string, std::string>>& aliases)
+{
+    std::string text = "[Databases]\r\n";
+    for (const auto& [alias, location] : aliases)
+        text += alias + " = " + location + "\r\n";
+    return text;
+}
+
+TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
+{
+    TestDatabase parts("CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(80));"
+                       "INSERT INTO PARTS VALUES (2, 'nut');"
+                       "INSERT INTO PARTS VALUES (1, 'bolt');",
+                       TestDatabase::Access::Server);
+    ServedSite site(AliasFile({{"Main", parts.location()}}));
+    struct Case {
+        std::string body;
+        std::string orderField;
+        std::string sortOrder;
+        std::string rows;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 4; ++i) {
+        cases.push_back({"Databases=Main&Old_Database=Main&tables=PARTS&Pressed_Button=ID", "ID", "A",
+                         "<TR><TD><pre>1</pre></TD><TD><pre>bolt</pre></TD></TR>\r\n"
+                         "<TR><TD><pre>2</pre></TD><TD><pre>nut</pre></TD></TR>\r\n"});
+        cases.push_back({"Databases=Main&Old_Database=Main&tables=PARTS&Pressed_Button=ID&Order_Field=ID&Sort_Order=A",
+                         "ID", "D",
+                         "<TR><TD><pre>2</pre></TD><TD><pre>nut</pre></TD></TR>\r\n"
+                         "<TR><TD><pre>1</pre></TD><TD><pre>bolt</pre></TD></TR>\r\n"});
+    }
+    std::vector<testsupport::ProcessResult> results(cases.size());
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < cases.size(); ++i)
+        clients.emplace_back([&, i] {
+            results[i] = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", "--data-binary",
+                                                          cases[i].body, site.Url()});
+        });
+    for (auto& client : clients)
+        client.join();
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string& out = results[i].out;
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].err;
+        EXPECT_EQ(out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << out;
+        EXPECT_NE(out.find("\r\nContent-Type: text/html\r\n"), std::string::npos);
+        std::string content = contentOf(out);
+        EXPECT_NE(out.find("\r\nContent-Length: " + std::to_string(content.size()) + "\r\n"), std::string::npos);
+        std::string expected = "<input type=\"hidden\" name=\"Order_Field\" value=\"" + cases[i].orderField +
+                               "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" + cases[i].sortOrder +
+                               "\" >\r\n";
+        EXPECT_NE(content.find(expected), std::string::npos) << content;
+        EXPECT_NE(content.find("</TR>\r\n" + cases[i].rows + "</Table>\r\n"), std::string::npos) << content;
+        EXPECT_TRUE(content.ends_with("</html>\r\n")) << content;
+    }
+}
+
+// What the page in the browser shows: titles with their colour, the first
+// column, the chosen alias and whether an injected script ran.
+const char* const kDescribe = R"(
+  (() => {
+    const titles = [...document.querySelectorAll('th button')].map(b => {
+      const f = b.querySelector('font');
+      return b.textContent + (f ? '(' + f.getAttribute('color') + ')' : '');
+    });
+    const rows = [...document.querySelectorAll('tr')].slice(1).map(r => r.cells[0].textContent);
+    const db = document.querySelector('select[name=Databases]');
+    return 'titles=' + titles.join(',') + ' rows=' + rows.join(',') + ' database=' + (db ? db.value : '') +
+           ' xss=' + (window.xssRan || 'none');
+  })())";
+
+std::string ClickTitle(const std::string& title)
+{
+    return "[...document.querySelectorAll('th button')].find(b => b.textContent == " + JsonString(title) +
+           ").click()";
+}
+
+std::string ChooseAlias(const std::string& value)
+{
+    return "const s = document.querySelector('select[name=Databases]');"
+           "if (![...s.options].some(o => o.value == " + JsonString(value) + ")) s.add(new Option('x', " +
+           JsonString(value) + "));"
+           "s.value = " + JsonString(value) + "; s.dispatchEvent(new Event('change'))";
+}
+
+TEST(WebscopeBrowser, SortsByTitleSwitchesAliasAndRunsNoInjectedScript)
+{
+    TestDatabase parts(kPartsSchema, TestDatabase::Access::Server);
+    TestDatabase bins("CREATE TABLE BINS (CODE VARCHAR(5)); INSERT INTO BINS VALUES ('b1');",
+                      TestDatabase::Access::Server);
+    ServedSite site(AliasFile({{"Main", parts.location()}, {"Other", bins.location()}}));
+    HeadlessBrowser browser;
+
+    browser.Navigate(site.Url());
+    EXPECT_EQ(browser.Evaluate(kDescribe), "titles=ID,NAME rows=2,1,3 database=Main xss=none");
+    EXPECT_EQ(browser.Evaluate("document.querySelectorAll('td pre')[3].textContent"),
+              "</xmp><script>window.xssRan=\"stored\"</script>");
+
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
+    EXPECT_EQ(browser.Evaluate(kDescribe), "titles=ID(blue),NAME rows=1,2,3 database=Main xss=none");
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
+    EXPECT_EQ(browser.Evaluate(kDescribe), "titles=ID(green),NAME rows=3,2,1 database=Main xss=none");
+    browser.RunAndWaitForNewPage(ClickTitle("NAME"));
+    EXPECT_EQ(browser.Evaluate(kDescribe), "titles=ID,NAME(blue) rows=1,3,2 database=Main xss=none");
+
+    browser.RunAndWaitForNewPage(ChooseAlias("Other"));
+    EXPECT_EQ(browser.Evaluate(kDescribe), "titles=CODE rows=b1 database=Other xss=none");
+
+    std::string posted = "Q\"><script>window.xssRan='posted'</script>";
+    browser.RunAndWaitForNewPage(ChooseAlias(posted));
+    EXPECT_EQ(browser.Evaluate("window.xssRan || 'none'"), "none");
+    EXPECT_EQ(browser.Evaluate("document.querySelector('input[name=Old_Database]').value"), posted);
+    EXPECT_NE(browser.Evaluate("document.body.textContent").find("Warning: The following database is not connected"),
+              std::string::npos);
+}
+
+} // namespace
