@@ -1,0 +1,458 @@
+#include "Dbscope_frm.h"
+
+#include "ErrorBox.h"
+#include "FbClient.h"
+#include "Firebird_Location_DM.h"
+#include "TreeHitTest.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor AscendingTitleColor(0, 0, 255);
+const QColor DescendingTitleColor(0, 128, 0);
+
+// 0 for the root, 1 for an alias, 2 for a table.
+int NodeLevel(const QTreeWidgetItem& node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* parent = node.parent(); parent; parent = parent->parent())
+        ++level;
+    return level;
+}
+
+std::string Caption(const QTreeWidgetItem& node)
+{
+    return node.text(0).toStdString();
+}
+
+void CopyToClipboard(const std::string& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(text));
+}
+
+// A table or field name as an SQL identifier.
+std::string Quoted(const std::string& name)
+{
+    return fbclient::QuoteName(name);
+}
+
+} // namespace
+
+TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), Child_DataModule(session)
+{
+    CreateComponents();
+    CreateIniFile();
+    ConnectEvents();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The controls must not hear from the session's data sets any more.
+    BindDataControls(nullptr);
+}
+
+// ------------------------------------------------------------------ components
+
+void TForm1::CreateComponents()
+{
+    setWindowTitle(QStringLiteral("View Firebird Tables"));
+    resize(926, 558);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setHandleWidth(2);
+    Splitter1->setChildrenCollapsible(false);
+    layout->addWidget(Splitter1);
+
+    CreateTree();
+    PageControl1 = new QTabWidget(Splitter1);
+    CreateDataPage();
+    TabSheet2 = new QWidget;
+    Memo1 = new gui::TMemo(TabSheet2);
+    PageControl1->addTab(TabSheet2, QStringLiteral("TabSheet2"));
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
+
+    Splitter1->addWidget(TreeView1);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({217, width() - 217});
+}
+
+void TForm1::CreateTree()
+{
+    TreeView1 = new QTreeWidget(Splitter1);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIndentation(19);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setMouseTracking(true);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The selection stays visible while the tree has no focus.
+    QPalette palette = TreeView1->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::HighlightedText));
+    TreeView1->setPalette(palette);
+
+    PopupMenu1 = new QMenu(TreeView1);
+    Copy1 = PopupMenu1->addAction(QStringLiteral("Copy Node Value"));
+    PopupMenu_DatabasePath = PopupMenu1->addAction(QStringLiteral("Copy Database Path"));
+}
+
+void TForm1::CreateDataPage()
+{
+    TabSheet1 = new QWidget;
+    auto* layout = new QVBoxLayout(TabSheet1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Splitter2 = new QSplitter(Qt::Vertical, TabSheet1);
+    Splitter2->setHandleWidth(2);
+    Splitter2->setChildrenCollapsible(false);
+    DBGrid1 = new gui::TDBGrid(Splitter2);
+    DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
+    QFont courier(QStringLiteral("Courier New"), 10);
+    courier.setStyleHint(QFont::TypeWriter);
+    DBRichEdit1->setFont(courier);
+    DBRichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DBRichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Splitter2->addWidget(DBGrid1);
+    Splitter2->addWidget(DBRichEdit1);
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setStretchFactor(1, 0);
+    Splitter2->setSizes({558 - 41 - 89, 89});
+    layout->addWidget(Splitter2, 1);
+
+    CreatePanel();
+    layout->addWidget(Panel1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Data"));
+}
+
+void TForm1::CreatePanel()
+{
+    Panel1 = new QWidget(TabSheet1);
+    Panel1->setFixedHeight(41);
+    auto* layout = new QHBoxLayout(Panel1);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(12);
+    DBNavigator1 = new gui::TDBNavigator(Panel1);
+    Allow_Edits_CheckBox = new QCheckBox(QStringLiteral("Allow Edits"), Panel1);
+    Refresh_UIButton = new QPushButton(QStringLiteral("Refresh"), Panel1);
+    Save_Column_Widths_UIButton = new QPushButton(QStringLiteral("Save Column Widths"), Panel1);
+    Use_Widths_UICheckBox = new QCheckBox(QStringLiteral("Use Column Widths"), Panel1);
+    Use_Widths_UICheckBox->setChecked(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator1, Allow_Edits_CheckBox, Refresh_UIButton,
+                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox})
+        layout->addWidget(control);
+    layout->addStretch(1);
+}
+
+// The browser's own INI file: the program's name with ".ini" in its folder,
+// or the file named by /ini; /? or any other option shows the help.
+void TForm1::CreateIniFile()
+{
+    ktINI_File1 = std::make_unique<TktINI_File>();
+    ktINI_File1->SetOpenOnLoad(true);
+    ktINI_File1->SetAutoOpenDialog(false);
+    ktINI_File1->SetMakeBackup(false);
+    ktINI_File1->SetCmdLineParms("/ini");
+    ktINI_File1->Loaded();
+}
+
+void TForm1::ConnectEvents()
+{
+    using gui::Guarded;
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            Guarded([this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1Change(current); }));
+    TreeView1->viewport()->installEventFilter(this);
+    TreeView1->installEventFilter(this);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(point)); });
+    connect(Copy1, &QAction::triggered, this, Guarded([this] { Copy1Click(); }));
+    connect(PopupMenu_DatabasePath, &QAction::triggered, this, Guarded([this] { PopupMenu_DatabasePathClick(); }));
+
+    connect(DBGrid1, &gui::TDBGrid::TitleClick, this, Guarded([this](int column) { DBGrid1TitleClick(column); }));
+    connect(DBGrid1, &gui::TDBGrid::CellClick, this, Guarded([this](int column) { DBGrid1CellClick(column); }));
+    connect(DBNavigator1, &gui::TDBNavigator::Click, this,
+            Guarded([this](gui::TNavigateBtn button) { DBNavigator1Click(button); }));
+    connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this] { Allow_Edits_CheckBoxClick(); }));
+    connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
+    connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
+            Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
+    connect(Use_Widths_UICheckBox, &QCheckBox::toggled, this, Guarded([this] { Use_Widths_UICheckBoxClick(); }));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    bool used = false;
+    gui::Guarded([&] {
+        if (watched == TreeView1->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (event->type() == QEvent::MouseMove)
+                TreeView1MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+            else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+                TreeView1Click();
+        } else if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            used = TreeView1KeyDown(key->key(), key->modifiers());
+        }
+    })();
+    return used || QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ the tree
+
+void TForm1::FormCreate()
+{
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList(QStringLiteral("Qel")));
+    TStringList aliases;
+    Firebird_Location().ktINI_File1->ReadSection("Databases", aliases);
+    Memo1->SetLines(aliases);
+    for (const std::string& alias : Memo1->Lines()) {
+        auto* node = new QTreeWidgetItem(root, QStringList(QString::fromStdString(alias)));
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    root->setExpanded(true);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
+}
+
+void TForm1::TreeView1Change(QTreeWidgetItem* Node)
+{
+    if (!Node)
+        return;
+    if (NodeLevel(*Node) > 0)
+        PostPendingEdit();
+    switch (NodeLevel(*Node)) {
+    case 1:
+        SelectAlias(Caption(*Node));
+        LoadTableNodes();
+        PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
+        break;
+    case 2:
+        SelectAlias(Caption(*Node->parent()));
+        CurrentTable = Caption(*Node);
+        Allow_Edits_CheckBoxClick();
+        PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::SelectAlias(const std::string& Alias)
+{
+    Child_DataModule.SetDatabaseAlias(Alias);
+}
+
+void TForm1::LoadTableNodes()
+{
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!Child_DataModule.IBDatabase_Basic->Connected() || !node || NodeLevel(*node) != 1 || node->childCount() > 0)
+        return;
+    const std::unique_ptr<TStringList> tables = Child_DataModule.ListTables();
+    for (const std::string& table : *tables)
+        new QTreeWidgetItem(node, QStringList(QString::fromStdString(table)));
+    node->setExpanded(true);
+}
+
+void TForm1::TreeView1Click()
+{
+    const QPoint mouse(LastMouseX, LastMouseY);
+    QTreeWidgetItem* node = TreeView1->itemAt(mouse);
+    if (node == TreeView1->currentItem())
+        return;
+    if (HitTest(*TreeView1, mouse).Where != THitTest::htOnButton)
+        return;
+    if (QTreeWidgetItem* captioned = TreeView1->itemAt(mouse + QPoint(20, 0)))
+        TreeView1->setCurrentItem(captioned);
+}
+
+void TForm1::TreeView1MouseMove(int X, int Y)
+{
+    LastMouseX = X;
+    LastMouseY = Y;
+}
+
+bool TForm1::TreeView1KeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    const bool ctrlAlone = (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (!ctrlAlone || (Key != Qt::Key_C && Key != Qt::Key_Insert))
+        return false;
+    Copy1Click();
+    return true;
+}
+
+QTreeWidgetItem* TForm1::NodeUnderMouse() const
+{
+    const TTreeHit hit = HitTest(*TreeView1, QPoint(LastMouseX, LastMouseY));
+    return hit.Where == THitTest::htOnItem ? hit.Node : nullptr;
+}
+
+void TForm1::Copy1Click()
+{
+    QTreeWidgetItem* node = NodeUnderMouse();
+    if (!node || Caption(*node).empty())
+        return;
+    CopyToClipboard(Caption(*node));
+}
+
+void TForm1::PopupMenu_DatabasePathClick()
+{
+    QTreeWidgetItem* node = NodeUnderMouse();
+    if (!node || NodeLevel(*node) == 0)
+        return;
+    const QTreeWidgetItem& aliasNode = NodeLevel(*node) == 1 ? *node : *node->parent();
+    CopyToClipboard(Child_DataModule.GetDatabasePath(Caption(aliasNode)));
+}
+
+// ------------------------------------------------------------------ the page
+
+void TForm1::PostPendingEdit()
+{
+    TIBTable& table = *Child_DataModule.IBTable1;
+    if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
+        table.Post();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    try {
+        PostPendingEdit();
+        QWidget::closeEvent(event);
+    } catch (...) {
+        event->ignore();
+        gui::ShowCurrentException();
+    }
+}
+
+void TForm1::BindDataControls(TDataSource* DataSource)
+{
+    DBGrid1->SetDataSource(DataSource);
+    DBNavigator1->SetDataSource(DataSource);
+    DBRichEdit1->SetDataSource(DataSource);
+}
+
+void TForm1::Allow_Edits_CheckBoxClick()
+{
+    if (Allow_Edits_CheckBox->isChecked()) {
+        BindDataControls(Child_DataModule.Table_DataSource.get());
+        OpenTableForEdit(CurrentTable);
+    } else {
+        BindDataControls(Child_DataModule.Query_DataSource.get());
+        OpenTableQuery(CurrentTable);
+    }
+    ApplyColumnWidths();
+}
+
+void TForm1::OpenTableForEdit(const std::string& Table)
+{
+    DBRichEdit1->SetDataField("");
+    TIBTable& table = *Child_DataModule.IBTable1;
+    try {
+        table.Close();
+        if (Child_DataModule.IBTransaction_Basic->InTransaction())
+            Child_DataModule.IBTransaction_Basic->Rollback();
+        table.SetTableName(Table);
+        table.Open();
+    } catch (const std::exception& error) {
+        Child_DataModule.HandleDatabaseError(error.what(), &table);
+    }
+}
+
+void TForm1::OpenTableQuery(const std::string& Table)
+{
+    DBRichEdit1->SetDataField("");
+    Child_DataModule.OpenQuery("select * from " + Quoted(Table));
+}
+
+void TForm1::Refresh_UIButtonClick()
+{
+    Allow_Edits_CheckBoxClick();
+}
+
+void TForm1::DBGrid1TitleClick(int Column)
+{
+    const std::string fieldName = DBGrid1->ColumnFieldName(Column).toStdString();
+    CopyToClipboard(fieldName);
+    const int position = Column;
+    if (Allow_Edits_CheckBox->isChecked()) {
+        Child_DataModule.IBTable1->SetIndexFieldNames(fieldName);
+        DBGrid1->SetTitleColor(position, AscendingTitleColor);
+    } else {
+        Child_DataModule.OpenQuery("select * from " + Quoted(CurrentTable) + " order by " + Quoted(fieldName) + " " +
+                                   SortSuffix);
+        DBGrid1->SetTitleColor(position, SortSuffix.empty() ? AscendingTitleColor : DescendingTitleColor);
+        SortSuffix = SortSuffix.empty() ? "desc" : "";
+    }
+    ApplyColumnWidths();
+}
+
+void TForm1::DBGrid1CellClick(int Column)
+{
+    DBRichEdit1->SetDataField(DBGrid1->ColumnFieldName(Column).toStdString());
+}
+
+void TForm1::DBNavigator1Click(gui::TNavigateBtn Button)
+{
+    if (Button == gui::TNavigateBtn::nbPost) {
+        if (Child_DataModule.IBTransaction_Basic->InTransaction())
+            Child_DataModule.IBTransaction_Basic->Commit();
+        Child_DataModule.IBTable1->Open();
+    }
+    ApplyColumnWidths();
+}
+
+// ------------------------------------------------------------------ column widths
+
+std::string TForm1::WidthSection() const
+{
+    return Child_DataModule.DatabaseAlias() + "." + CurrentTable;
+}
+
+void TForm1::Save_Column_Widths_UIButtonClick()
+{
+    // With no columns shown there is no section of this table to write.
+    if (DBGrid1->ColumnCount() == 0)
+        return;
+    const std::string section = WidthSection();
+    for (int column = 0; column < DBGrid1->ColumnCount(); ++column)
+        ktINI_File1->WriteString(section, DBGrid1->ColumnFieldName(column).toStdString(),
+                                 std::to_string(DBGrid1->ColumnWidth(column)));
+    ktINI_File1->SetWriteMode(ktWM_AddSection);
+    ktINI_File1->Save();
+}
+
+void TForm1::ApplyColumnWidths()
+{
+    if (!Use_Widths_UICheckBox->isChecked())
+        return;
+    const std::string section = WidthSection();
+    for (int column = 0; column < DBGrid1->ColumnCount(); ++column) {
+        const int width = ktINI_File1->ReadInteger(section, DBGrid1->ColumnFieldName(column).toStdString(),
+                                                   DBGrid1->ColumnWidth(column));
+        DBGrid1->SetColumnWidth(column, std::max(width, 0));
+    }
+}
+
+void TForm1::Use_Widths_UICheckBoxClick()
+{
+    ApplyColumnWidths();
+}

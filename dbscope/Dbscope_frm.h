@@ -1,0 +1,111 @@
+#pragma once
+// Dbscope's window: a tree of the aliases of the alias file and the tables of
+// their databases, and a page with the chosen table in a grid (read-only and
+// sorted by title clicks, or editable through the table component), a view
+// of one field, a navigator, and the store of column widths per alias and
+// table in the program's own INI file.
+
+#include "Child_Datamodule.h"
+#include "DBGrid.h"
+#include "DBNavigator.h"
+#include "DBRichEdit.h"
+#include "Memo.h"
+#include "ktINI_File.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // The session must outlive the window. Creating the window reads the
+    // command line and the INI file, then runs FormCreate.
+    explicit TForm1(TChild_DataModule& session, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- event handlers
+    void FormCreate();
+    void TreeView1Change(QTreeWidgetItem* Node);
+    void TreeView1Click();
+    void TreeView1MouseMove(int X, int Y);
+    // True when the key was used (and is not to reach the tree).
+    bool TreeView1KeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void Copy1Click();
+    void PopupMenu_DatabasePathClick();
+    void Allow_Edits_CheckBoxClick();
+    void Refresh_UIButtonClick();
+    void DBGrid1TitleClick(int Column);
+    void DBGrid1CellClick(int Column);
+    void DBNavigator1Click(gui::TNavigateBtn Button);
+    void Save_Column_Widths_UIButtonClick();
+    void Use_Widths_UICheckBoxClick();
+
+    // --- operations
+    void SelectAlias(const std::string& Alias);
+    void LoadTableNodes();
+    void OpenTableForEdit(const std::string& Table);
+    void OpenTableQuery(const std::string& Table);
+    void ApplyColumnWidths();
+
+    // --- components
+    QTreeWidget* TreeView1;
+    QSplitter* Splitter1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    gui::TMemo* Memo1;
+    QSplitter* Splitter2;
+    gui::TDBGrid* DBGrid1;
+    gui::TDBRichEdit* DBRichEdit1;
+    QWidget* Panel1;
+    gui::TDBNavigator* DBNavigator1;
+    QCheckBox* Allow_Edits_CheckBox;
+    QPushButton* Refresh_UIButton;
+    QPushButton* Save_Column_Widths_UIButton;
+    QCheckBox* Use_Widths_UICheckBox;
+    QMenu* PopupMenu1;
+    QAction* Copy1;
+    QAction* PopupMenu_DatabasePath;
+    std::unique_ptr<TktINI_File> ktINI_File1;
+
+    // --- window state
+    std::string CurrentTable;
+    std::string SortSuffix;
+    int LastMouseX = 0;
+    int LastMouseY = 0;
+
+protected:
+    // Posts a pending edit of the table first; when that fails the window stays open.
+    void closeEvent(QCloseEvent* event) override;
+    // The tree's mouse moves and clicks (on its client area) and its keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateTree();
+    void CreateDataPage();
+    void CreatePanel();
+    void ConnectEvents();
+    void CreateIniFile();
+    // Stores an edit of the table that was not posted yet, before the
+    // connection or the window goes.
+    void PostPendingEdit();
+    // Binds the grid, the navigator and the field view to one data source.
+    void BindDataControls(TDataSource* DataSource);
+    // The node under the last mouse position when the pointer was on its caption.
+    QTreeWidgetItem* NodeUnderMouse() const;
+    // The section of the column widths: alias "." table.
+    std::string WidthSection() const;
+
+    TChild_DataModule& Child_DataModule;
+};

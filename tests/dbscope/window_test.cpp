@@ -1,0 +1,325 @@
+// Dbscope's window: the tree, the two modes, sorting, editing and the clipboard commands.
+#include "window_fixture.h"
+
+#include "IBQuery.h"
+
+#include <QAbstractButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using windowtest::DbscopeWindow;
+using widgettest::Committed;
+
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 128, 0);
+
+std::vector<std::string> Sorted(std::vector<std::string> texts, bool descending)
+{
+    std::sort(texts.begin(), texts.end());
+    if (descending)
+        std::reverse(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST_F(DbscopeWindow, ShowsTheRootAndTheAliasesInFileOrderWithTheDataPageHidden)
+{
+    Start();
+    EXPECT_EQ(form->windowTitle(), "View Firebird Tables");
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(Root()->text(0), "Qel");
+    EXPECT_TRUE(Root()->isExpanded());
+    EXPECT_EQ(Captions(Root()), (std::vector<std::string>{"stock", "sales"}));
+    for (const char* alias : {"stock", "sales"}) {
+        EXPECT_EQ(Alias(alias)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << alias;
+        EXPECT_EQ(Alias(alias)->childCount(), 0) << alias;
+        EXPECT_FALSE(Alias(alias)->isExpanded()) << alias;
+    }
+    EXPECT_FALSE(DataPageShown());
+    EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabSheet2)));
+
+    EXPECT_FALSE(form->Allow_Edits_CheckBox->isChecked());
+    EXPECT_TRUE(form->Use_Widths_UICheckBox->isChecked());
+    EXPECT_EQ(form->DBGrid1->DataSource(), nullptr);
+    EXPECT_EQ(form->DBRichEdit1->font().family(), "Courier New");
+    EXPECT_EQ(form->DBRichEdit1->font().pointSize(), 10);
+    for (int index = 0; index < gui::TDBNavigator::ButtonCount; ++index)
+        EXPECT_FALSE(form->DBNavigator1->Button(static_cast<gui::TNavigateBtn>(index))->toolTip().isEmpty());
+    EXPECT_EQ(form->Copy1->text(), "Copy Node Value");
+    EXPECT_EQ(form->PopupMenu_DatabasePath->text(), "Copy Database Path");
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, SelectingAnAliasConnectsAndListsItsTablesOnce)
+{
+    Start();
+    SelectAlias("stock");
+    EXPECT_EQ(session->DatabaseAlias(), "stock");
+    EXPECT_TRUE(session->IBDatabase_Basic->Connected());
+    // User tables in the server's order: no view, no system table.
+    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME"}));
+    EXPECT_TRUE(Alias("stock")->isExpanded());
+    EXPECT_FALSE(DataPageShown());
+
+    widgettest::Connection other(stock.location());
+    other.Query.SetSQL("create table LATER (X integer)");
+    other.Query.ExecSQL();
+    other.Transaction.Commit();
+    SelectAlias("sales");
+    EXPECT_EQ(Captions(Alias("sales")), std::vector<std::string>{"ORDERS"});
+    SelectAlias("stock");
+    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME"})) << "read once";
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, AnAliasWhoseDatabaseCannotBeOpenedShowsNothingAndIsTriedAgain)
+{
+    testsupport::TestDatabase later(windowtest::SalesSchema);
+    const std::string away = later.path() + ".away";
+    std::filesystem::rename(later.path(), away);
+    Start({}, "later = " + later.location() + "\r\n");
+
+    SelectAlias("later");
+    EXPECT_FALSE(session->IBDatabase_Basic->Connected());
+    EXPECT_EQ(Alias("later")->childCount(), 0);
+    EXPECT_EQ(Alias("later")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_TRUE(errorBox.Messages.empty());
+    EXPECT_TRUE(dialogs.Calls.empty());
+
+    std::filesystem::rename(away, later.path());
+    SelectAlias("stock");
+    SelectAlias("later");
+    EXPECT_EQ(Captions(Alias("later")), std::vector<std::string>{"ORDERS"});
+}
+
+TEST_F(DbscopeWindow, ClickingTheExpandButtonOfAnUnselectedAliasSelectsItAndListsItsTables)
+{
+    Start();
+    SelectAlias("stock");
+    ClickTree(OnButton(Alias("sales")));
+    EXPECT_EQ(form->TreeView1->currentItem(), Alias("sales"));
+    EXPECT_EQ(session->DatabaseAlias(), "sales");
+    EXPECT_EQ(Captions(Alias("sales")), std::vector<std::string>{"ORDERS"});
+    EXPECT_TRUE(Alias("sales")->isExpanded());
+}
+
+TEST_F(DbscopeWindow, SelectingATableShowsItsRowsOnTheDataPage)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    EXPECT_TRUE(DataPageShown());
+    EXPECT_EQ(form->CurrentTable, "COLOURS");
+    EXPECT_EQ(form->DBGrid1->DataSource(), session->Query_DataSource.get());
+    EXPECT_EQ(session->IBQuery_Basic->SQL(), "select * from \"COLOURS\"");
+    EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"ID", "NAME", "SHADE"}));
+    EXPECT_EQ(ColumnTexts(1), (std::vector<std::string>{"red", "blue", "green", "amber"}));
+
+    SelectTable("sales", "ORDERS");
+    EXPECT_EQ(session->DatabaseAlias(), "sales");
+    EXPECT_EQ(ColumnTexts(1), std::vector<std::string>{"Ada"});
+    SelectAlias("stock");
+    EXPECT_FALSE(DataPageShown());
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, TitleClicksInQueryModeAlternateTheDirectionAcrossColumns)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    const std::vector<std::string> names = ColumnTexts(1);
+    const struct {
+        int column;
+        bool descending;
+        QColor color;
+    } clicks[] = {{1, false, Blue}, {1, true, Green}, {1, false, Blue}, {2, true, Green}};
+    for (const auto& click : clicks) {
+        ClickTitle(click.column);
+        EXPECT_EQ(ColumnTexts(click.column), Sorted(ColumnTexts(click.column), click.descending));
+        EXPECT_EQ(form->DBGrid1->TitleColor(click.column), click.color);
+        EXPECT_FALSE(form->DBGrid1->TitleColor(click.column == 1 ? 2 : 1).isValid());
+        EXPECT_EQ(Clipboard(), form->DBGrid1->ColumnFieldName(click.column).toStdString());
+    }
+    EXPECT_EQ(ColumnTexts(2), (std::vector<std::string>{"warm", "warm", "cold", "cold"}));
+    EXPECT_EQ(session->IBQuery_Basic->SQL(), "select * from \"COLOURS\" order by \"SHADE\" desc");
+    ClickTitle(1);
+    EXPECT_EQ(session->IBQuery_Basic->SQL(), "select * from \"COLOURS\" order by \"NAME\" ");
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, TitleClicksInTableModeSortAscendingEachTime)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    form->Allow_Edits_CheckBox->click();
+    EXPECT_EQ(form->DBGrid1->DataSource(), session->Table_DataSource.get());
+    EXPECT_TRUE(session->IBTable1->Active());
+    for (int column : {1, 1, 2}) {
+        ClickTitle(column);
+        EXPECT_EQ(ColumnTexts(column), Sorted(ColumnTexts(column), false));
+        EXPECT_EQ(form->DBGrid1->TitleColor(column), Blue);
+        EXPECT_EQ(Clipboard(), form->DBGrid1->ColumnFieldName(column).toStdString());
+    }
+    EXPECT_EQ(session->IBTable1->IndexFieldNames(), "SHADE");
+    EXPECT_EQ(form->SortSuffix, "");
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, NamesHoldingADoubleQuoteWork)
+{
+    Start();
+    SelectTable("stock", "ODD\"NAME");
+    EXPECT_EQ(session->IBQuery_Basic->SQL(), "select * from \"ODD\"\"NAME\"");
+    EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"A\"B", "C"}));
+    ClickTitle(0);
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Clipboard(), "A\"B");
+    form->Allow_Edits_CheckBox->click();
+    ClickTitle(0);
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, TheFieldViewFollowsTheClickedColumn)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    ClickCell(1, 1);
+    EXPECT_EQ(form->DBRichEdit1->toPlainText(), "blue");
+    EXPECT_TRUE(form->DBRichEdit1->isReadOnly()) << "query mode";
+    ClickCell(2, 2);
+    EXPECT_EQ(form->DBRichEdit1->toPlainText(), "cold");
+    form->Allow_Edits_CheckBox->click();
+    EXPECT_EQ(form->DBRichEdit1->toPlainText(), "") << "opening a table unbinds it";
+    ClickCell(0, 1);
+    EXPECT_EQ(form->DBRichEdit1->toPlainText(), "red");
+    EXPECT_FALSE(form->DBRichEdit1->isReadOnly()) << "table mode";
+}
+
+// Edits in table mode are committed by Post, by selecting another node and
+// at exit; rolled back when the table is reopened by Refresh or "Allow Edits".
+TEST_F(DbscopeWindow, EditsInTableModeAreCommittedOrRolledBackByTheWindowsActions)
+{
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        const char* stored;
+    } cases[] = {
+        {"Post", [this] { QTest::mouseClick(form->DBNavigator1->Button(gui::TNavigateBtn::nbPost), Qt::LeftButton); }, "crimson"},
+        {"another alias", [this] { SelectAlias("sales"); }, "crimson"},
+        {"another table", [this] { ClickTree(OnCaption(Table("stock", "ODD\"NAME"))); }, "crimson"},
+        {"program end",
+         [this] {
+             EXPECT_TRUE(form->close());
+             form.reset();
+             session.reset();
+         },
+         "crimson"},
+        {"Refresh", [this] { form->Refresh_UIButton->click(); }, "red"},
+        {"Allow Edits off and on",
+         [this] {
+             form->Allow_Edits_CheckBox->click();
+             form->Allow_Edits_CheckBox->click();
+         },
+         "red"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        form.reset();
+        session.reset();
+        FreeFirebird_Location();
+        Start();
+        SelectTable("stock", "COLOURS");
+        form->Allow_Edits_CheckBox->click();
+        ClickCell(0, 1);
+        TypeInFieldView("crimson");
+        c.act();
+        if (form) {
+            EXPECT_EQ(session->IBTable1->Active(), std::string(c.action) != "another alias");
+        }
+        if (form && session->IBDatabase_Basic->Connected()) {
+            session->IBTable1->Close();
+            session->CommitDefaultTransaction();
+        }
+        session.reset(); // frees the database for the check
+        form.reset();
+        EXPECT_EQ(Committed(stock.location(), "select NAME from COLOURS where ID = 1"),
+                  std::vector<std::string>{c.stored});
+        widgettest::Connection restore(stock.location());
+        restore.Query.SetSQL("update COLOURS set NAME = 'red' where ID = 1");
+        restore.Query.ExecSQL();
+        restore.Transaction.Commit();
+    }
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeWindow, AnEditThatCannotBeStoredKeepsTheWindowOpen)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    form->Allow_Edits_CheckBox->click();
+    ClickCell(0, 0);
+    TypeInFieldView("2"); // the key of another row
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(errorBox.Messages.size(), 1u);
+    EXPECT_NE(errorBox.Messages[0].find("violation of PRIMARY or UNIQUE KEY"), std::string::npos);
+    EXPECT_EQ(session->IBTable1->State(), TDataSetState::dsEdit);
+}
+
+TEST_F(DbscopeWindow, CtrlCCopiesTheNodeUnderThePointerAndOtherCombinationsDoNothing)
+{
+    Start();
+    SelectAlias("stock");
+    SetClipboard("before");
+    MoveMouse(OnCaption(Alias("sales")));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* clipboard;
+    } presses[] = {
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "before"},
+        {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, "before"},
+        {Qt::Key_C, Qt::ControlModifier, "sales"},
+    };
+    for (const auto& press : presses) {
+        PressOnTree(press.key, press.modifiers);
+        EXPECT_EQ(Clipboard(), press.clipboard) << press.modifiers.toInt();
+    }
+    EXPECT_EQ(form->TreeView1->currentItem(), Alias("stock"));
+
+    MoveMouse(OnCaption(Table("stock", "COLOURS")));
+    PressOnTree(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "COLOURS");
+
+    // Beside a caption or below the last node nothing is copied.
+    SetClipboard("before");
+    MoveMouse(OnCaption(Root()) - QPoint(form->TreeView1->indentation(), 0));
+    PressOnTree(Qt::Key_C, Qt::ControlModifier);
+    MoveMouse({5, form->TreeView1->viewport()->height() - 3});
+    PressOnTree(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "before");
+}
+
+TEST_F(DbscopeWindow, CopyDatabasePathCopiesTheLocationOfTheNodesAlias)
+{
+    Start();
+    SelectAlias("stock");
+    SelectAlias("sales"); // another node stays selected
+    MoveMouse(OnCaption(Table("stock", "COLOURS")));
+    form->PopupMenu_DatabasePath->trigger();
+    EXPECT_EQ(Clipboard(), stock.location());
+    MoveMouse(OnCaption(Alias("sales")));
+    form->PopupMenu_DatabasePath->trigger();
+    EXPECT_EQ(Clipboard(), sales.location());
+
+    SetClipboard("before");
+    MoveMouse(OnCaption(Root()));
+    form->PopupMenu_DatabasePath->trigger();
+    EXPECT_EQ(Clipboard(), "before");
+    form->Copy1->trigger();
+    EXPECT_EQ(Clipboard(), "Qel");
+}
+
+} // namespace
