@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -127,6 +128,8 @@ void TForm1::CreateDataPage()
     Splitter2->setHandleWidth(2);
     Splitter2->setChildrenCollapsible(false);
     DBGrid1 = new gui::TDBGrid(Splitter2);
+    // Stored widths apply as they are, down to 0, which hides a column.
+    DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
     DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
     QFont courier(QStringLiteral("Courier New"), 10);
     courier.setStyleHint(QFont::TypeWriter);
