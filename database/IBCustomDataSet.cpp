@@ -56,6 +56,8 @@ void TIBCustomDataSet::PrepareConnection()
     TIBTransaction* transaction = Transaction();
     if (!transaction)
         throw EDatabaseError("Transaction not assigned");
+    if (!transaction->DefaultDatabase())
+        transaction->SetDefaultDatabase(FDatabase);
     if (transaction->DefaultDatabase() != FDatabase)
         throw EDatabaseError("The data set's transaction works on another database");
     FDatabase->Open();
