@@ -187,11 +187,11 @@ void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)
     if (WithHeaders) {
         output << "Status: " << StatusCode << ' ' << ReasonString << CRLF << "Content-Type: " << ContentType
                << CRLF;
-        if (!FContent.empty())
-            output << "Content-Length: " << FContent.size() << CRLF;
+        if (!FContent.Empty())
+            output << "Content-Length: " << FContent.Size() << CRLF;
         output << CRLF;
     }
-    output.write(FContent.data(), std::streamsize(FContent.size()));
+    FContent.WriteTo(output);
     output.flush();
     FSent = true;
 }

@@ -2,6 +2,8 @@
 // The CGI gateway: builds one request from the environment and standard input,
 // hands it to the web module's action, and writes the response to standard output.
 
+#include "Text_Pieces.h"
+
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -56,16 +58,17 @@ public:
     std::string ReasonString = "OK";
     std::string ContentType = "text/html";
 
-    const std::string& Content() const { return FContent; }
-    void SetContent(std::string Text) { FContent = std::move(Text); }
-    void AppendContent(std::string_view Text) { FContent.append(Text); }
+    const TTextPieces& Content() const { return FContent; }
+    void SetContent(TTextPieces Text) { FContent = std::move(Text); }
+    void AppendContent(std::string_view Text) { FContent.Append(Text); }
+    void AppendContent(const TTextPieces& Text) { FContent.Append(Text); }
     bool Sent() const { return FSent; }
 
     // Header lines first when WithHeaders; then the content.
     void SendResponse(std::ostream& output, bool WithHeaders);
 
 private:
-    std::string FContent;
+    TTextPieces FContent;
     bool FSent = false;
 };
 

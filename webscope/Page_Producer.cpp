@@ -77,21 +77,20 @@ TStringList ExtractTagParams(std::string_view Text)
     return params;
 }
 
-std::string TPageProducer::Content()
+TTextPieces TPageProducer::Content()
 {
     std::string doc = HTMLDoc.Text("\r\n");
     std::string_view text = doc;
-    std::string page;
-    page.reserve(text.size());
+    TTextPieces page;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t open = text.find('<', pos);
-        page.append(text.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos));
+        page += text.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos);
         if (open == std::string_view::npos)
             break;
         size_t hash = SkipWhiteSpace(text, open + 1);
         if (hash >= text.size() || text[hash] != '#') {
-            page += '<';
+            page += "<";
             pos = hash;
             continue;
         }
@@ -106,7 +105,7 @@ std::string TPageProducer::Content()
         std::string replacement;
         if (OnHTMLTag)
             OnHTMLTag(*this, TagKindOf(name), name, params, replacement);
-        page += replacement;
+        page += std::move(replacement);
         pos = close + 1;
     }
     return page;

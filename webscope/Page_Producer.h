@@ -3,6 +3,7 @@
 // replaced by the text its tag handler returns.
 
 #include "TStringList.h"
+#include "Text_Pieces.h"
 
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ public:
     // Without a handler every tag is replaced by nothing.
     THTMLTagEvent OnHTMLTag;
 
-    std::string Content();
+    TTextPieces Content();
 };
 
 // Splits a tag's parameter text into decoded parameters without quotes.

@@ -278,13 +278,13 @@ void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& 
         if (SameText_kt(TagString, "string_list"))
             replacement = StringListTag(TagParams, std::move(replacement));
         if (SameText_kt(TagString, "Button_OnClick"))
-            replacement = Current_Table.empty() ? std::string() : PageProducer_ButtonEvent.Content();
+            replacement = Current_Table.empty() ? std::string() : PageProducer_ButtonEvent.Content().Text();
         if (SameText_kt(TagString, "Current_Table_Order"))
             replacement = "<input type=\"hidden\" name=\"Order_Field\" value=\"" + HTML_Encode(Order_Field) +
                           "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" + HTML_Encode(Sort_Order) +
                           "\" >\r\n";
     } catch (const EDatabaseError&) {
-        replacement = "<hr><p>" + replacement + "<hr><p>" + Program_Trace + "<hr><p>" +
+        replacement = "<hr><p>" + replacement + "<hr><p>" + Program_Trace.Text() + "<hr><p>" +
                       "<p><font color=red>database error </font><p>";
     }
     Program_Trace += "</ul>\r\n";

@@ -29,7 +29,7 @@ public:
     std::string Current_Table;
     std::string Order_Field;
     std::string Sort_Order;
-    std::string Program_Trace;
+    TTextPieces Program_Trace;
 
     void WebModuleCreate();
     void WebModuleDestroy();

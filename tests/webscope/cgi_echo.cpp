@@ -42,7 +42,7 @@ private:
                            MethodName(Request.MethodType()) + "\npath=" + Request.PathInfo() + "\n";
         for (const std::string& name : FNames)
             text += name + "=[" + Request.ContentFields_Value(name) + "]\n";
-        Response.SetContent(text);
+        Response.SetContent(TTextPieces(std::move(text)));
     }
 
     std::vector<std::string> FNames;

@@ -29,14 +29,14 @@ std::string expand(const std::vector<std::string>& lines, RecordingHandler& hand
     TPageProducer producer;
     producer.HTMLDoc = TStringList(lines);
     producer.OnHTMLTag = handler.event();
-    return producer.Content();
+    return producer.Content().Text();
 }
 
 TEST(WebscopePageProducer, TextWithoutTagsIsItsLinesWithLineEnds)
 {
     TPageProducer producer;
     producer.HTMLDoc = TStringList{"<html>", "", "      >", "<!frameset>"};
-    EXPECT_EQ(producer.Content(), "<html>\r\n\r\n      >\r\n<!frameset>\r\n");
+    EXPECT_EQ(producer.Content().Text(), "<html>\r\n\r\n      >\r\n<!frameset>\r\n");
 }
 
 TEST(WebscopePageProducer, ReplacesTagsInOrderAndKeepsWhatFollows)
@@ -83,7 +83,7 @@ TEST(WebscopePageProducer, WithoutAHandlerTagsVanish)
 {
     TPageProducer producer;
     producer.HTMLDoc = TStringList{"a<#t x=1>b"};
-    EXPECT_EQ(producer.Content(), "ab\r\n");
+    EXPECT_EQ(producer.Content().Text(), "ab\r\n");
 }
 
 } // namespace

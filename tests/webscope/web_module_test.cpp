@@ -31,7 +31,7 @@ protected:
     std::string Produce(std::vector<std::string> lines)
     {
         module->PageProducer1.HTMLDoc = TStringList(std::move(lines));
-        return module->PageProducer1.Content();
+        return module->PageProducer1.Content().Text();
     }
 
     testsupport::TestDatabase db{"CREATE TABLE T (A INTEGER);"};
@@ -70,14 +70,14 @@ TEST_F(WebscopeModule, ChosenTableBringsTheScriptAndItsTable)
     module->Sort_Order = "A";
     EXPECT_EQ(Produce({"<#Button_OnClick>", "<#table>"}),
               webscope_test::kScript + "\r\nCurrent_Table = T ... but it is not open\r\n");
-    EXPECT_NE(module->Program_Trace.find("<br>No table\r\n"), std::string::npos);
-    EXPECT_NE(module->Program_Trace.find(" <li>Table could not be opened\r\n"), std::string::npos);
+    EXPECT_NE(module->Program_Trace.Text().find("<br>No table\r\n"), std::string::npos);
+    EXPECT_NE(module->Program_Trace.Text().find(" <li>Table could not be opened\r\n"), std::string::npos);
 
     module->Query_Current_Table();
     EXPECT_EQ(Produce({"<#table>"}),
               "<Table Border=1>\r\n<TR><TH><button onclick=\"Button_Clicked('A')\"><font color=blue>A</button></TH>"
               "</TR>\r\n</Table>\r\n");
-    EXPECT_NE(module->Program_Trace.find("<br>{DataSetTableProducer1CreateContent}\r\n<br> Columns.Count = 1\r\n"
+    EXPECT_NE(module->Program_Trace.Text().find("<br>{DataSetTableProducer1CreateContent}\r\n<br> Columns.Count = 1\r\n"
                                          "<br>{DataSetTableProducer1FormatCell}\r\n</ul>\r\n"),
               std::string::npos);
 }

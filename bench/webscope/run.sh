@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Webscope benchmark through the real deployment: lighttpd with mod_cgi on
+# 127.0.0.1, databases served by the local Firebird server. For tables of 0,
+# 1,000, 10,000 and 100,000 rows it times whole requests (curl: from sending
+# the request, which starts the process, to the last byte of the page) and,
+# in the same run, isql-fb printing the same select to /dev/null; then the
+# peak resident memory of the program for the same request, run directly as
+# a CGI process. Medians of 5 runs. Writes results.txt beside this script.
+#
+#   bash bench/webscope/run.sh            (after scripts/build.sh, as root)
+#   BUILD_DIR=/path/to/build bash bench/webscope/run.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${BUILD_DIR:-$root/build}
+runs=5
+sizes=(0 1000 10000 100000)
+
+cmake --build "$build" --target webscope -j2 >/dev/null
+bash "$root/scripts/firebird-server.sh" start >/dev/null
+work=$(mktemp -d /tmp/webscope-bench-XXXXXX)
+chmod 755 "$work"
+chown firebird:firebird "$work"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+cleanup() {
+  bash "$root/scripts/webscope-serve.sh" stop --site "$work/site" >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+credentials=/etc/firebird/3.0/SYSDBA.password
+export ISC_USER=$(sed -n 's/^ISC_USER="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
+export ISC_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
+
+make_db() { # location rows
+  isql-fb -q -ch UTF8 >/dev/null <<SQL
+CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);
+SET TERM ^;
+EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+  WHILE (I < $2) DO BEGIN
+    INSERT INTO T VALUES (:I, 'name number ' || :I, :I / 100.0, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00'));
+    I = I + 1;
+  END
+END^
+SET TERM ;^
+COMMIT;
+SQL
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+seconds() { date +%s.%N; }
+elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b - a) * 1000}'; }
+
+echo "creating databases in $work ..." >&2
+printf '[Databases]\r\n' > "$work/aliases.ini"
+for n in "${sizes[@]}"; do
+  make_db "localhost:$work/rows$n.fdb" "$n"
+  printf 'R%s = localhost:%s\r\n' "$n" "$work/rows$n.fdb" >> "$work/aliases.ini"
+done
+bash "$root/scripts/webscope-serve.sh" start --port "$port" --site "$work/site" --aliases "$work/aliases.ini" \
+  --program "$build/bin/webscope" >/dev/null
+url=http://127.0.0.1:$port/Webscope.exe
+
+form() { echo "Databases=R$1&Old_Database=R$1&tables=T"; }
+
+request_ms() { # rows
+  for _ in $(seq $runs); do
+    curl -s -o /dev/null -w '%{time_total}\n' --data-binary "$(form "$1")" "$url"
+  done | median | awk '{printf "%.1f", $1 * 1000}'
+}
+
+isql_ms() { # rows
+  for _ in $(seq $runs); do
+    local start end
+    start=$(seconds)
+    echo "select * from T;" | isql-fb -q -ch UTF8 "localhost:$work/rows$1.fdb" > /dev/null
+    end=$(seconds)
+    elapsed_ms "$start" "$end"; echo
+  done | median
+}
+
+page_bytes() { curl -s --data-binary "$(form "$1")" "$url" | wc -c; }
+
+peak_kb() { # rows: the program run directly as the web server runs it
+  for _ in $(seq $runs); do
+    local body
+    body=$(form "$1")
+    printf '%s' "$body" | REQUEST_METHOD=POST CONTENT_LENGTH=${#body} /usr/bin/time -f '%M' \
+      "$build/bin/webscope" /ini "$work/aliases.ini" 2>&1 >/dev/null | tail -1
+  done | median
+}
+
+curl -s -o /dev/null "$url" # the first request warms the server's caches
+{
+  echo "Webscope benchmark, lighttpd + mod_cgi, local Firebird server, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg)"
+  echo "Reproduce: bash bench/webscope/run.sh"
+  echo "POST selecting table T (ID, NAME, AMOUNT, CREATED) of the alias, medians of $runs runs:"
+  printf '%10s %12s %12s %14s %8s %12s %10s\n' rows page_bytes request_ms isql_select_ms ratio peak_rss_kb rss/page
+  for n in "${sizes[@]}"; do
+    request=$(request_ms "$n")
+    isql=$(isql_ms "$n")
+    bytes=$(page_bytes "$n")
+    peak=$(peak_kb "$n")
+    printf '%10s %12s %12s %14s %8s %12s %10s\n' "$n" "$bytes" "$request" "$isql" \
+      "$(awk -v a="$request" -v b="$isql" 'BEGIN {printf "%.2f", a / b}')" "$peak" \
+      "$(awk -v p="$peak" -v b="$bytes" 'BEGIN {printf "%.1f", p * 1024 / b}')"
+  done
+} | tee "$here/results.txt"

@@ -1,0 +1,41 @@
+#pragma once
+// A long text held as pieces, so that growing it never copies what it holds
+// and large texts join it without a copy. Used for the page, the response
+// and the trace, which grow to the size of a whole table.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace webscope {
+
+class TTextPieces {
+public:
+    TTextPieces() = default;
+    explicit TTextPieces(std::string text) { Append(std::move(text)); }
+
+    // Small texts are copied into the last piece.
+    void Append(std::string_view text);
+    // Large texts become a piece of their own, without a copy.
+    void Append(std::string&& text);
+    void Append(const char* text) { Append(std::string_view(text)); }
+    void Append(const std::string& text) { Append(std::string_view(text)); }
+    void Append(const TTextPieces& other);
+    TTextPieces& operator+=(std::string_view text) { Append(text); return *this; }
+    TTextPieces& operator+=(std::string&& text) { Append(std::move(text)); return *this; }
+    TTextPieces& operator+=(const char* text) { Append(std::string_view(text)); return *this; }
+    TTextPieces& operator+=(const std::string& text) { Append(std::string_view(text)); return *this; }
+
+    size_t Size() const { return FSize; }
+    bool Empty() const { return FSize == 0; }
+    std::string Text() const;
+    void WriteTo(std::ostream& output) const;
+
+private:
+    static constexpr size_t kPieceSize = 64 * 1024;
+    std::vector<std::string> FPieces;
+    size_t FSize = 0;
+};
+
+} // namespace webscope
