@@ -47,7 +47,6 @@ public:
 private:
     friend class TIBDatabase;
     friend class TIBCustomDataSet;
-    friend class TIBQuery;
     void AddDataSet(TIBCustomDataSet* d);
     void RemoveDataSet(TIBCustomDataSet* d);
     // Closes the data sets of this transaction, except `keep`.
