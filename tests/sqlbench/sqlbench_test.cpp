@@ -1,102 +1,14 @@
 // Sqlbench's window on the offscreen platform, against fresh embedded databases.
-#include "Sqlbench_frm.h"
+#include "sqlbench_fixture.h"
 
-#include "ErrorBox.h"
-#include "Firebird_Location_DM.h"
-#include "IBDatabase.h"
-#include "IBQuery.h"
-#include "IBTransaction.h"
-#include "ktProcess.h"
 #include "process.h"
-#include "test_database.h"
 
 #include <QStatusBar>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-using testsupport::TempFolder;
+using namespace sqlbenchtest;
 using testsupport::TestDatabase;
-
-const char* const PartsSchema =
-    "CREATE TABLE PARTS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), NOTE VARCHAR(20));"
-    "INSERT INTO PARTS VALUES (1, 'bolt', NULL);"
-    "INSERT INTO PARTS VALUES (2, 'nut', '');"
-    "INSERT INTO PARTS VALUES (3, 'washer', 'zinc');"
-    "COMMIT;";
-
-// The first value of a select, read through a connection of its own.
-std::string ReadFromSecondConnection(const std::string& location, const std::string& sql)
-{
-    TIBDatabase database;
-    database.SetDatabaseName(location);
-    database.Open();
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    TIBQuery query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.Open();
-    return query.Fields(0).AsString();
-}
-
-class SqlbenchWindow : public ::testing::Test {
-protected:
-    SqlbenchWindow()
-    {
-        previousSink_ = gui::SetErrorSink([this](const QString&, const QString& message) {
-            errors.push_back(message.toStdString());
-        });
-    }
-    ~SqlbenchWindow() override
-    {
-        form.reset();
-        session.reset();
-        FreeFirebird_Location();
-        ktResetCommandLine();
-        gui::SetErrorSink(previousSink_);
-    }
-
-    // Writes the alias file, then creates the session and the window as the program does.
-    void Start(const std::string& aliasFile)
-    {
-        testsupport::writeFile(folder.file("Firebird_Aliases.ini"), aliasFile);
-        ktSetCommandLine({"sqlbench", "/ini", folder.file("Firebird_Aliases.ini")});
-        FreeFirebird_Location();
-        session = std::make_unique<TChild_DataModule>(TSessionProgram::Sqlbench);
-        form = std::make_unique<TForm1>(*session);
-        form->show();
-    }
-
-    // Types the alias and the text and clicks "Run Query".
-    void Run(const std::string& alias, const std::string& sql)
-    {
-        form->Database_ComboBox->setEditText(QString::fromStdString(alias));
-        form->Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
-        QTest::mouseClick(form->Run_Query_UIButton, Qt::LeftButton);
-    }
-
-    int GridRows() const { return form->DBGrid1->model()->rowCount(); }
-    std::string Cell(int row, int column) const
-    {
-        return form->DBGrid1->model()->index(row, column).data().toString().toStdString();
-    }
-
-    TempFolder folder;
-    std::unique_ptr<TChild_DataModule> session;
-    std::unique_ptr<TForm1> form;
-    std::vector<std::string> errors;
-
-private:
-    gui::ErrorSink previousSink_;
-};
 
 TEST_F(SqlbenchWindow, LayoutAndAliasesInFileOrderWithTheFirstSelected)
 {
