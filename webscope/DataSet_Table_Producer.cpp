@@ -5,10 +5,10 @@
 namespace webscope {
 namespace {
 
-void AppendAttribute(std::string& html, const char* name, const std::string& value)
+void AppendAttribute(TTextPieces& html, const char* name, const std::string& value)
 {
     if (!value.empty())
-        html.append(" ").append(name).append("=\"").append(value).append("\"");
+        html += std::string(" ") + name + "=\"" + value + "\"";
 }
 
 // Field names are matched exactly: delimited names may differ in case only.
@@ -33,22 +33,27 @@ void TDataSetTableProducer::RebuildColumns()
     }
 }
 
-void TDataSetTableProducer::AppendCell(std::string& html, const char* tag, int row, int column,
+void TDataSetTableProducer::AppendCell(TTextPieces& html, const char* tag, int row, int column,
                                        std::string cellData)
 {
     TCellAttributes attributes;
     if (OnFormatCell)
         OnFormatCell(*this, row, column, attributes, cellData);
-    html.append("<").append(tag);
+    html += "<";
+    html += tag;
     AppendAttribute(html, "BgColor", attributes.BgColor);
     AppendAttribute(html, "Align", attributes.Align);
     AppendAttribute(html, "VAlign", attributes.VAlign);
     if (!attributes.CustomAttrs.empty())
-        html.append(" ").append(attributes.CustomAttrs);
-    html.append(">").append(cellData).append("</").append(tag).append(">");
+        html += " " + attributes.CustomAttrs;
+    html += ">";
+    html += cellData;
+    html += "</";
+    html += tag;
+    html += ">";
 }
 
-std::string TDataSetTableProducer::Content()
+TTextPieces TDataSetTableProducer::Content()
 {
     if (DataSet && DataSet->Active() && FColumns.empty())
         RebuildColumns();
@@ -62,7 +67,8 @@ std::string TDataSetTableProducer::Content()
     for (const THTMLTableColumn& column : FColumns)
         fields.push_back(FieldNamed(*DataSet, column.FieldName));
 
-    std::string html = "<Table";
+    TTextPieces html;
+    html += "<Table";
     if (Border >= 0)
         html += " Border=" + std::to_string(Border);
     html += ">\r\n<TR>";

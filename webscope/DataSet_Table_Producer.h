@@ -2,6 +2,8 @@
 // A table producer: renders a data set's rows, from its current record to the
 // last, as one HTML table whose columns are the data set's fields.
 
+#include "Text_Pieces.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,10 +44,10 @@ public:
     void RebuildColumns();
 
     // The table, or empty when the data set is closed or OnCreateContent declines.
-    std::string Content();
+    TTextPieces Content();
 
 private:
-    void AppendCell(std::string& html, const char* tag, int row, int column, std::string cellData);
+    void AppendCell(TTextPieces& html, const char* tag, int row, int column, std::string cellData);
 
     std::vector<THTMLTableColumn> FColumns;
 };

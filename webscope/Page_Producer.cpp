@@ -102,10 +102,10 @@ TTextPieces TPageProducer::Content()
         size_t close = std::min(text.find('>', nameEnd), text.size());
         std::string name(text.substr(nameStart, nameEnd - nameStart));
         TStringList params = ExtractTagParams(text.substr(nameEnd, close - nameEnd));
-        std::string replacement;
+        TTextPieces replacement;
         if (OnHTMLTag)
             OnHTMLTag(*this, TagKindOf(name), name, params, replacement);
-        page += std::move(replacement);
+        page.Append(std::move(replacement));
         pos = close + 1;
     }
     return page;

@@ -16,7 +16,7 @@ enum class TTag { tgCustom, tgLink, tgImage, tgTable, tgImageMap, tgObject, tgEm
 class TPageProducer;
 
 using THTMLTagEvent = std::function<void(TPageProducer& Sender, TTag Tag, const std::string& TagString,
-                                         const TStringList& TagParams, std::string& ReplaceText)>;
+                                         const TStringList& TagParams, TTextPieces& ReplaceText)>;
 
 class TPageProducer {
 public:

@@ -32,6 +32,14 @@ void TTextPieces::Append(const TTextPieces& other)
         Append(std::string_view(piece));
 }
 
+void TTextPieces::Append(TTextPieces&& other)
+{
+    for (std::string& piece : other.FPieces)
+        Append(std::move(piece));
+    other.FPieces.clear();
+    other.FSize = 0;
+}
+
 std::string TTextPieces::Text() const
 {
     std::string text;

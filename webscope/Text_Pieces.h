@@ -22,6 +22,7 @@ public:
     void Append(const char* text) { Append(std::string_view(text)); }
     void Append(const std::string& text) { Append(std::string_view(text)); }
     void Append(const TTextPieces& other);
+    void Append(TTextPieces&& other);
     TTextPieces& operator+=(std::string_view text) { Append(text); return *this; }
     TTextPieces& operator+=(std::string&& text) { Append(std::move(text)); return *this; }
     TTextPieces& operator+=(const char* text) { Append(std::string_view(text)); return *this; }

@@ -114,7 +114,7 @@ TWebModule1::TWebModule1()
                        }});
     PageProducer1.HTMLDoc = PageTemplate();
     PageProducer1.OnHTMLTag = [this](TPageProducer& s, TTag t, const std::string& n, const TStringList& p,
-                                     std::string& r) { PageProducer1HTMLTag(s, t, n, p, r); };
+                                     TTextPieces& r) { PageProducer1HTMLTag(s, t, n, p, r); };
     PageProducer_ButtonEvent.HTMLDoc = ButtonScript();
     DataSetTableProducer1.Border = 1;
     DataSetTableProducer1.OnCreateContent = [this](TDataSetTableProducer& s, bool& c) {
@@ -263,7 +263,7 @@ void TWebModule1::Query_Current_Table()
 }
 
 void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& TagString,
-                                       const TStringList& TagParams, std::string& ReplaceText)
+                                       const TStringList& TagParams, TTextPieces& ReplaceText)
 {
     Program_Trace += "<br>{PageProducer1HTMLTag}\r\n<ul>\r\n <li>TagString = " + HTML_Encode(TagString) + CRLF +
                      " <li>TagParams = ";
@@ -271,40 +271,45 @@ void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& 
         Program_Trace += HTML_Encode(param) + CRLF;
     Program_Trace += CRLF;
 
-    std::string replacement = "This html parameter is not implemented - <b>" + HTML_Encode(TagString) + "</b>";
+    std::string notImplemented = "This html parameter is not implemented - <b>" + HTML_Encode(TagString) + "</b>";
+    TTextPieces replacement(notImplemented);
     try {
         if (SameText_kt(TagString, "table"))
             replacement = TableTag();
         if (SameText_kt(TagString, "string_list"))
-            replacement = StringListTag(TagParams, std::move(replacement));
+            replacement = TTextPieces(StringListTag(TagParams, notImplemented));
         if (SameText_kt(TagString, "Button_OnClick"))
-            replacement = Current_Table.empty() ? std::string() : PageProducer_ButtonEvent.Content().Text();
+            replacement = Current_Table.empty() ? TTextPieces() : PageProducer_ButtonEvent.Content();
         if (SameText_kt(TagString, "Current_Table_Order"))
-            replacement = "<input type=\"hidden\" name=\"Order_Field\" value=\"" + HTML_Encode(Order_Field) +
-                          "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" + HTML_Encode(Sort_Order) +
-                          "\" >\r\n";
+            replacement = TTextPieces("<input type=\"hidden\" name=\"Order_Field\" value=\"" + HTML_Encode(Order_Field) +
+                                      "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" +
+                                      HTML_Encode(Sort_Order) + "\" >\r\n");
     } catch (const EDatabaseError&) {
-        replacement = "<hr><p>" + replacement + "<hr><p>" + Program_Trace.Text() + "<hr><p>" +
-                      "<p><font color=red>database error </font><p>";
+        TTextPieces framed("<hr><p>");
+        framed.Append(std::move(replacement));
+        framed += "<hr><p>";
+        framed.Append(Program_Trace);
+        framed += "<hr><p><p><font color=red>database error </font><p>";
+        replacement = std::move(framed);
     }
     Program_Trace += "</ul>\r\n";
     ReplaceText = std::move(replacement);
 }
 
-std::string TWebModule1::TableTag()
+TTextPieces TWebModule1::TableTag()
 {
     if (Current_Table.empty()) {
         Program_Trace += " <li>No table specified\r\n"
                          " <li>If this is last line of the trace, may have slashes around <b>MachineID</b> in ini file\r\n"
                          " <br>Correct - <b>MachineID:C:\\path\\employee.gdb</b>\r\n"
                          " <br>Current - <b>" + HTML_Encode(Child_DataModule->GetDatabase()) + "</b>\r\n";
-        return "<p><b>No table specified</b> \r\n";
+        return TTextPieces("<p><b>No table specified</b> \r\n");
     }
-    std::string table = DataSetTableProducer1.Content();
-    if (!table.empty())
+    TTextPieces table = DataSetTableProducer1.Content();
+    if (!table.Empty())
         return table;
     Program_Trace += " <li>Table could not be opened\r\n";
-    return "Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open";
+    return TTextPieces("Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open");
 }
 
 std::string TWebModule1::StringListTag(const TStringList& TagParams, std::string Replacement)

@@ -37,7 +37,7 @@ public:
     void Connect_to_Database(std::string Name);
     void Query_Current_Table();
     void PageProducer1HTMLTag(TPageProducer& Sender, TTag Tag, const std::string& TagString,
-                              const TStringList& TagParams, std::string& ReplaceText);
+                              const TStringList& TagParams, TTextPieces& ReplaceText);
     void DataSetTableProducer1CreateContent(TDataSetTableProducer& Sender, bool& Continue);
     void DataSetTableProducer1FormatCell(TDataSetTableProducer& Sender, int CellRow, int CellColumn,
                                          TCellAttributes& Attributes, std::string& CellData);
@@ -45,7 +45,7 @@ public:
 private:
     void ShowTable(TWebRequest& Request);
     void ReadPostedState(TWebRequest& Request);
-    std::string TableTag();
+    TTextPieces TableTag();
     std::string StringListTag(const TStringList& TagParams, std::string Replacement);
     std::string NotConnectedWarning() const;
     bool Connected() const;

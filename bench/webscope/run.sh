@@ -16,12 +16,17 @@ build=${BUILD_DIR:-$root/build}
 runs=5
 sizes=(0 1000 10000 100000)
 
+[ -x /usr/bin/time ] || apt-get install -y -qq time >/dev/null # GNU time, for the peak memory
 cmake --build "$build" --target webscope -j2 >/dev/null
 bash "$root/scripts/firebird-server.sh" start >/dev/null
 work=$(mktemp -d /tmp/webscope-bench-XXXXXX)
 chmod 755 "$work"
 chown firebird:firebird "$work"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=${PORT:-}
+while [ -z "$port" ]; do # a port nobody answers on
+  port=$((20000 + RANDOM % 20000))
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then port=; fi
+done
 cleanup() {
   bash "$root/scripts/webscope-serve.sh" stop --site "$work/site" >/dev/null || true
   rm -rf "$work"

@@ -14,11 +14,11 @@ struct RecordingHandler {
 
     THTMLTagEvent event()
     {
-        return [this](TPageProducer&, TTag, const std::string& name, const TStringList& params, std::string& text) {
-            text = "[" + name;
+        return [this](TPageProducer&, TTag, const std::string& name, const TStringList& params, TTextPieces& text) {
+            std::string shown = "[" + name;
             for (const std::string& p : params)
-                text += "|" + p;
-            text += "]";
+                shown += "|" + p;
+            text = TTextPieces(shown + "]");
             calls.push_back(name);
         };
     }

@@ -45,7 +45,7 @@ protected:
 TEST_F(WebscopeTableProducer, RendersTitlesAndEveryRowToTheEnd)
 {
     Open("select ID, NAME, NOTE from PARTS order by ID");
-    EXPECT_EQ(Producer.Content(), "<Table Border=1>\r\n"
+    EXPECT_EQ(Producer.Content().Text(), "<Table Border=1>\r\n"
                                   "<TR><TH>ID</TH><TH>NAME</TH><TH>NOTE</TH></TR>\r\n"
                                   "<TR><TD>1</TD><TD>bolt</TD><TD>a<b></TD></TR>\r\n"
                                   "<TR><TD>2</TD><TD></TD><TD></TD></TR>\r\n"
@@ -66,7 +66,7 @@ TEST_F(WebscopeTableProducer, CellHandlerSeesEachCellInOrderAndMayChangeIt)
         data = "[" + data + "]";
     };
     Open("select ID, NAME from PARTS order by ID");
-    EXPECT_EQ(Producer.Content(), "<Table Border=1>\r\n"
+    EXPECT_EQ(Producer.Content().Text(), "<Table Border=1>\r\n"
                                   "<TR><TH Align=\"left\" id=x>[ID]</TH><TH>[NAME]</TH></TR>\r\n"
                                   "<TR><TD>[1]</TD><TD>[bolt]</TD></TR>\r\n"
                                   "<TR><TD>[2]</TD><TD>[]</TD></TR>\r\n"
@@ -77,17 +77,17 @@ TEST_F(WebscopeTableProducer, CellHandlerSeesEachCellInOrderAndMayChangeIt)
 TEST_F(WebscopeTableProducer, NoRowsGivesTheTitleRowOnly)
 {
     Open("select NAME from PARTS where ID < 0");
-    EXPECT_EQ(Producer.Content(), "<Table Border=1>\r\n<TR><TH>NAME</TH></TR>\r\n</Table>");
+    EXPECT_EQ(Producer.Content().Text(), "<Table Border=1>\r\n<TR><TH>NAME</TH></TR>\r\n</Table>");
 }
 
 TEST_F(WebscopeTableProducer, ClosedDataSetOrDecliningHandlerGivesNothing)
 {
     int asked = 0;
     Producer.OnCreateContent = [&](TDataSetTableProducer&, bool&) { ++asked; };
-    EXPECT_EQ(Producer.Content(), "");
+    EXPECT_EQ(Producer.Content().Text(), "");
     Open("select ID from PARTS");
     Producer.OnCreateContent = [&](TDataSetTableProducer&, bool& proceed) { ++asked; proceed = false; };
-    EXPECT_EQ(Producer.Content(), "");
+    EXPECT_EQ(Producer.Content().Text(), "");
     EXPECT_EQ(asked, 2);
 }
 
@@ -96,12 +96,12 @@ TEST_F(WebscopeTableProducer, ColumnsStayUntilRebuilt)
     Open("select ID, NAME from PARTS where ID = 1");
     Producer.Content();
     Open("select NAME as LABEL from PARTS where ID = 1");
-    EXPECT_EQ(Producer.Content(), "<Table Border=1>\r\n<TR><TH>ID</TH><TH>NAME</TH></TR>\r\n"
+    EXPECT_EQ(Producer.Content().Text(), "<Table Border=1>\r\n<TR><TH>ID</TH><TH>NAME</TH></TR>\r\n"
                                   "<TR><TD></TD><TD></TD></TR>\r\n</Table>");
     Open("select NAME as LABEL from PARTS where ID = 1");
     Producer.RebuildColumns();
     EXPECT_EQ(Producer.Columns().size(), 1u);
-    EXPECT_EQ(Producer.Content(), "<Table Border=1>\r\n<TR><TH>LABEL</TH></TR>\r\n<TR><TD>bolt</TD></TR>\r\n</Table>");
+    EXPECT_EQ(Producer.Content().Text(), "<Table Border=1>\r\n<TR><TH>LABEL</TH></TR>\r\n<TR><TD>bolt</TD></TR>\r\n</Table>");
 }
 
 } // namespace
