@@ -85,7 +85,16 @@ isql_ms() { # rows
   done | median
 }
 
-page_bytes() { curl -s --data-binary "$(form "$1")" "$url" | wc -c; }
+page_bytes() { # rows: the page's size, after checking that it holds every row
+  curl -s --data-binary "$(form "$1")" "$url" > "$work/page.html"
+  local rows
+  rows=$(grep -o '<TR>' "$work/page.html" | wc -l)
+  if [ "$rows" != $(($1 + 1)) ]; then
+    echo "the page for $1 rows holds $rows table rows: is the Firebird server up?" >&2
+    exit 1
+  fi
+  wc -c < "$work/page.html"
+}
 
 peak_kb() { # rows: the program run directly as the web server runs it
   for _ in $(seq $runs); do
@@ -103,9 +112,9 @@ curl -s -o /dev/null "$url" # the first request warms the server's caches
   echo "POST selecting table T (ID, NAME, AMOUNT, CREATED) of the alias, medians of $runs runs:"
   printf '%10s %12s %12s %14s %8s %12s %10s\n' rows page_bytes request_ms isql_select_ms ratio peak_rss_kb rss/page
   for n in "${sizes[@]}"; do
+    bytes=$(page_bytes "$n")
     request=$(request_ms "$n")
     isql=$(isql_ms "$n")
-    bytes=$(page_bytes "$n")
     peak=$(peak_kb "$n")
     printf '%10s %12s %12s %14s %8s %12s %10s\n' "$n" "$bytes" "$request" "$isql" \
       "$(awk -v a="$request" -v b="$isql" 'BEGIN {printf "%.2f", a / b}')" "$peak" \
