@@ -51,7 +51,9 @@ constexpr int EmptyColumnCharacters = 10;
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this))
 {
     setModel(model_);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only cells the model marks editable (a table component's) open an editor.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);

@@ -1,6 +1,7 @@
 #include "DBGridModel.h"
 
 #include "ErrorBox.h"
+#include "FieldText.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -157,6 +158,37 @@ QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int 
     default:
         return {};
     }
+}
+
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    TField* field = ColumnField(index.column());
+    if (!field || !field->DataSet().CanModify() || field->DataType() == TFieldType::ftBlob)
+        return flags;
+    return flags | Qt::ItemIsEditable;
+}
+
+bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TField* field = ColumnField(index.column());
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= rows_)
+        return false;
+    const QVariant current = data(index, Qt::EditRole);
+    const QString text = value.toString();
+    if ((current.isNull() && text.isEmpty()) || current.toString() == text)
+        return true; // an editor closed without a change
+    try {
+        TDataSet& dataSet = field->DataSet();
+        if (dataSet.CurrentRow() != index.row())
+            dataSet.MoveTo(index.row());
+        dataSet.Edit();
+        SetFieldText(*field, text.toStdString());
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromStdString(error.what()));
+        return false;
+    }
+    return true;
 }
 
 bool TDBGridModel::canFetchMore(const QModelIndex& parent) const

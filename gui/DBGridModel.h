@@ -41,6 +41,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Cells are editable when the data set can be modified (a table component).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves to the row, puts the data set in edit state and sets the field; an
+    // error goes to the error box. An emptied cell of a non-text field is NULL.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     // Reads the next chunk. A read error is shown in the error box once the
     // current event is over, and no more rows are asked for until the data

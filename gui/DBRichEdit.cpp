@@ -1,19 +1,11 @@
 #include "DBRichEdit.h"
 
 #include "ErrorBox.h"
+#include "FieldText.h"
 
 #include <QScopedValueRollback>
 
 namespace gui {
-
-namespace {
-
-bool HoldsText(const TField& field)
-{
-    return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftMemo;
-}
-
-} // namespace
 
 TDBRichEdit::TDBRichEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -82,11 +74,7 @@ void TDBRichEdit::WriteToField()
     TDataSet& dataSet = field->DataSet();
     if (dataSet.State() == TDataSetState::dsBrowse)
         dataSet.Edit();
-    const std::string text = toPlainText().toStdString();
-    if (text.empty() && !HoldsText(*field))
-        field->Clear();
-    else
-        field->SetAsString(text);
+    SetFieldText(*field, toPlainText().toStdString());
 }
 
 } // namespace gui

@@ -4,6 +4,8 @@
 #include "IBQuery.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,6 +198,35 @@ TEST_F(DbscopeWindow, TheFieldViewFollowsTheClickedColumn)
     ClickCell(0, 1);
     EXPECT_EQ(form->DBRichEdit1->toPlainText(), "red");
     EXPECT_FALSE(form->DBRichEdit1->isReadOnly()) << "table mode";
+}
+
+TEST_F(DbscopeWindow, TheGridEditsCellsInTableModeOnly)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    const auto editCell = [this](int row, int column, const QString& text) {
+        ClickCell(row, column);
+        QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+        auto* editor = form->DBGrid1->viewport()->findChild<QLineEdit*>();
+        if (!editor)
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor's value is taken after the key
+        return true;
+    };
+    EXPECT_FALSE(editCell(1, 1, "navy")) << "query mode is read-only";
+    EXPECT_EQ(ColumnTexts(1)[1], "blue");
+
+    form->Allow_Edits_CheckBox->click();
+    ASSERT_TRUE(editCell(1, 1, "navy"));
+    EXPECT_EQ(session->IBTable1->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(ColumnTexts(1)[1], "navy");
+    QTest::mouseClick(form->DBNavigator1->Button(gui::TNavigateBtn::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(session->IBTable1->Active()) << "reopened after the commit";
+    EXPECT_EQ(Committed(stock.location(), "select NAME from COLOURS where ID = 2"), std::vector<std::string>{"navy"});
+    EXPECT_TRUE(errorBox.Messages.empty());
 }
 
 // Edits in table mode are committed by Post, by selecting another node and
