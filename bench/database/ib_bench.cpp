@@ -1,5 +1,6 @@
 // Reads a table through the database layer and prints timings.
-//   ib_bench first <location> <runs>   open "select * from T" and read its first 1,000 rows
+//   ib_bench first <location> [runs]  open "select * from T" and read its first 1,000 rows
+//                                      (median of the runs after one warm-up run)
 //   ib_bench all <location>            read every row, taking each field's display text
 
 #include "IBDatabase.h"
@@ -23,9 +24,13 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 size_t ReadRows(TIBQuery& query, long limit)
 {
     size_t bytes = 0;
-    for (long n = 0; n < limit && !query.Eof(); ++n, query.Next())
+    for (long n = 0; !query.Eof();) {
         for (int i = 0; i < query.FieldCount(); ++i)
             bytes += query.Fields(i).DisplayText().size();
+        if (++n == limit)
+            break; // a further Next would ask for the row after the last one wanted
+        query.Next();
+    }
     return bytes;
 }
 
@@ -47,11 +52,12 @@ int First(const std::string& location, int runs)
 {
     Connection c(location);
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = -1; run < runs; ++run) { // run -1 warms up caches and metadata
         Clock::time_point start = Clock::now();
         c.query.Open();
         ReadRows(c.query, 1000);
-        times.push_back(Seconds(start));
+        if (run >= 0)
+            times.push_back(Seconds(start));
         c.query.Close();
         c.transaction.Commit();
     }
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
     std::string mode = argc > 2 ? argv[1] : "";
     try {
         if (mode == "first")
-            return First(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+            return First(argv[2], argc > 3 ? std::atoi(argv[3]) : 11);
         if (mode == "all")
             return All(argv[2]);
     } catch (const std::exception& e) {

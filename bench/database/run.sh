@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of the database layer, embedded engine:
 #  1. open "select * from T" and read the first 1,000 rows, on a table of
-#     1,000,000 rows against one of 1,000 rows (median of 5 runs each);
+#     1,000,000 rows against one of 1,000 rows (median of 5 processes, each
+#     the median of 11 runs after a warm-up run);
 #  2. read all 1,000,000 rows (a new process: load, attach, read, exit)
 #     against isql-fb printing the same select to /dev/null (median of 3).
 # Writes the figures to results.txt beside this script.
@@ -45,8 +46,13 @@ echo "creating databases in $work ..." >&2
 make_db "$work/small.fdb" 1000
 make_db "$work/big.fdb" 1000000
 
-small=$("$bench" first "$work/small.fdb" 5)
-big=$("$bench" first "$work/big.fdb" 5)
+# Alternate the two tables so that both meet the same load on the machine.
+for _ in 1 2 3 4 5; do
+  "$bench" first "$work/small.fdb" 11 >>"$work/small.txt"
+  "$bench" first "$work/big.fdb" 11 >>"$work/big.txt"
+done
+small=$(median <"$work/small.txt")
+big=$(median <"$work/big.txt")
 
 layer_all=$(for _ in 1 2 3; do elapsed "$bench" all "$work/big.fdb" 2>/dev/null; done | median)
 isql_all=$(for _ in 1 2 3; do
