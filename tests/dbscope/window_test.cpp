@@ -127,6 +127,30 @@ TEST_F(DbscopeWindow, SelectingATableShowsItsRowsOnTheDataPage)
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
+TEST_F(DbscopeWindow, ALargeTableShowsItsFirstRowsAndReadsMoreOnlyAsTheGridScrolls)
+{
+    testsupport::TestDatabase bulk("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY);"
+                                   "SET TERM ^ ;"
+                                   "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN"
+                                   "  WHILE (I < 5000) DO BEGIN INSERT INTO BIG VALUES (:I); I = I + 1; END "
+                                   "END^"
+                                   "SET TERM ; ^"
+                                   "COMMIT;");
+    Start({}, "bulk = " + bulk.location() + "\r\n");
+    SelectTable("bulk", "BIG");
+    for (const char* mode : {"query mode", "table mode"}) {
+        SCOPED_TRACE(mode);
+        TDataSet& shown = *form->DBGrid1->DataSource()->DataSet();
+        EXPECT_EQ(shown.RecordCount(), 1000);
+        EXPECT_FALSE(shown.AllFetched());
+        form->DBGrid1->scrollToBottom();
+        QCoreApplication::processEvents();
+        EXPECT_GT(shown.RecordCount(), 1000);
+        EXPECT_LT(shown.RecordCount(), 5000);
+        form->Allow_Edits_CheckBox->click();
+    }
+}
+
 TEST_F(DbscopeWindow, TitleClicksInQueryModeAlternateTheDirectionAcrossColumns)
 {
     Start();
