@@ -34,6 +34,18 @@ TEST(IBDatabase, AttachesOnceAndAnswersTheBaseLevel)
     EXPECT_EQ(ErrorOf<EDatabaseError>([&] { database.BaseLevel(); }), "Database not connected");
 }
 
+TEST(IBDatabase, AttachesAsTheUserNamedWithDialect3AndUtf8)
+{
+    TestDatabase db("CREATE TABLE P (ID INTEGER);");
+    IBConnection c(db.location());
+    c.Database.SetUserName("ALICE");
+    // In dialect 1, 1/2 would be 0.5.
+    EXPECT_EQ(c.Rows("SELECT CURRENT_USER, 1/2, TRIM(cs.RDB$CHARACTER_SET_NAME) FROM MON$ATTACHMENTS a"
+                     " JOIN RDB$CHARACTER_SETS cs ON cs.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID"
+                     " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+              (std::vector<std::vector<std::string>>{{"ALICE", "0", "UTF8"}}));
+}
+
 TEST(IBDatabase, UserNameComesFromTheEnvironmentOrIsSysdba)
 {
     const char* saved = std::getenv("ISC_USER");

@@ -70,3 +70,20 @@ TEST(IBServer, LoginAndReachFailuresAreServerErrors)
     unreachable.ForceClose();
     EXPECT_FALSE(unreachable.Connected());
 }
+
+TEST(IBServer, APlainPathNeverGoesThroughTheServer)
+{
+    TestDatabase db(kSchema, TestDatabase::Access::Server);
+    IBConnection throughServer(db.location());
+    LogIn(throughServer.Database);
+    throughServer.Database.Open();
+
+    // With credentials at hand the client would quietly use the server for
+    // a plain path; the layer keeps plain paths on the embedded engine.
+    TIBDatabase embedded;
+    LogIn(embedded);
+    embedded.SetDatabaseName(db.path());
+    std::string m = ErrorOf<EIBInterBaseError>([&] { embedded.Open(); });
+    EXPECT_NE(m.find("lock"), std::string::npos) << m;
+    EXPECT_FALSE(embedded.Connected());
+}
