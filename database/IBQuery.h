@@ -14,8 +14,8 @@ public:
 
     // Runs a statement that returns no rows. Raises EDatabaseError for an
     // empty text or a statement that returns rows (open those instead).
-    // "commit" and "rollback" end the transaction in the server; the
-    // transaction object then becomes inactive.
+    // "commit" and "rollback" end the transaction in the server: its other
+    // data sets are closed first, and the transaction object becomes inactive.
     void ExecSQL();
 
 protected:

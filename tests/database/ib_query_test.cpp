@@ -214,8 +214,13 @@ TEST(IBQuery, CommitStatementEndsTheTransactionInsideTheClient)
     IBConnection c(db.location());
     c.Exec("INSERT INTO P VALUES (1)");
     ASSERT_TRUE(c.Transaction.Active());
+    TIBQuery reader;
+    reader.SetTransaction(&c.Transaction);
+    reader.SetSQL("SELECT ID FROM P");
+    reader.Open();
     c.Exec("commit");
     EXPECT_FALSE(c.Transaction.Active());
+    EXPECT_FALSE(reader.Active());
     EXPECT_EQ(c.Query.SQL(), "commit");
     EXPECT_EQ(ErrorOf<EDatabaseError>([&] { c.Transaction.Commit(); }), "Transaction is not active");
 
