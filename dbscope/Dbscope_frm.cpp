@@ -154,8 +154,8 @@ void TForm1::CreatePanel()
     Panel1 = new QWidget(TabSheet1);
     Panel1->setFixedHeight(41);
     auto* layout = new QHBoxLayout(Panel1);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(12);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(6);
     DBNavigator1 = new gui::TDBNavigator(Panel1);
     Allow_Edits_CheckBox = new QCheckBox(QStringLiteral("Allow Edits"), Panel1);
     Refresh_UIButton = new QPushButton(QStringLiteral("Refresh"), Panel1);
