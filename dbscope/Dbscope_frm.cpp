@@ -61,8 +61,11 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), C
 
 TForm1::~TForm1()
 {
-    // The controls must not hear from the session's data sets any more.
-    BindDataControls(nullptr);
+    // The controls are destroyed after this body: the tree must not reach a
+    // half-destroyed window with its events and signals.
+    TreeView1->viewport()->removeEventFilter(this);
+    TreeView1->removeEventFilter(this);
+    TreeView1->disconnect(this);
 }
 
 // ------------------------------------------------------------------ components
@@ -207,14 +210,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool used = false;
     gui::Guarded([&] {
-        if (watched == TreeView1->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (event->type() == QEvent::MouseMove)
-                TreeView1MouseMove(mouse->position().toPoint().x(), mouse->position().toPoint().y());
-            else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-                TreeView1Click();
+        if (watched == TreeView1->viewport() && event->type() == QEvent::MouseMove) {
+            const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TreeView1MouseMove(point.x(), point.y());
+        } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            TreeView1Click();
         } else if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
+            const auto* key = static_cast<QKeyEvent*>(event);
             used = TreeView1KeyDown(key->key(), key->modifiers());
         }
     })();
