@@ -121,6 +121,7 @@ TEST(IBDatabase, NonRootUserCanUseTheEmbeddedEngine)
     options.env["IB_TEST_EMBEDDED_DB"] = db.path();
     options.env["FIREBIRD_LOCK"] = std::nullopt;
     options.env["HOME"] = "/nonexistent";
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0"; // the leak checker cannot run after the user change
     testsupport::ProcessResult r = testsupport::runProcess(
         "setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", self,
                     "--gtest_filter=IBDatabase.EmbeddedAttachAsThisUser"},
