@@ -1,7 +1,9 @@
 #pragma once
 // A long text held as pieces, so that growing it never copies what it holds
-// and large texts join it without a copy. Used for the page, the response
-// and the trace, which grow to the size of a whole table.
+// and large texts join it without a copy. A text appended again and again in
+// a row is kept once with its count: the trace gets one identical line per
+// table cell. Used for the page, the response and the trace, which grow to
+// the size of a whole table.
 
 #include <ostream>
 #include <string>
@@ -34,8 +36,17 @@ public:
     void WriteTo(std::ostream& output) const;
 
 private:
+    struct TPiece {
+        std::string Text;
+        size_t Count = 1; // above 1: Text stands Count times in a row
+    };
+    bool ContinueRun(std::string_view text);
+    void AppendPiece(TPiece piece);
+
     static constexpr size_t kPieceSize = 64 * 1024;
-    std::vector<std::string> FPieces;
+    static constexpr size_t kRunTextSize = 256;
+    std::vector<TPiece> FPieces;
+    std::string FLastText; // the last small text appended on its own
     size_t FSize = 0;
 };
 
