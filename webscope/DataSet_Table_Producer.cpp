@@ -5,10 +5,10 @@
 namespace webscope {
 namespace {
 
-void AppendAttribute(TTextPieces& html, const char* name, const std::string& value)
+void AppendAttribute(std::string& html, const char* name, const std::string& value)
 {
     if (!value.empty())
-        html += std::string(" ") + name + "=\"" + value + "\"";
+        html.append(" ").append(name).append("=\"").append(value).append("\"");
 }
 
 // Field names are matched exactly: delimited names may differ in case only.
@@ -39,18 +39,14 @@ void TDataSetTableProducer::AppendCell(TTextPieces& html, const char* tag, int r
     TCellAttributes attributes;
     if (OnFormatCell)
         OnFormatCell(*this, row, column, attributes, cellData);
-    html += "<";
-    html += tag;
-    AppendAttribute(html, "BgColor", attributes.BgColor);
-    AppendAttribute(html, "Align", attributes.Align);
-    AppendAttribute(html, "VAlign", attributes.VAlign);
+    std::string cell = std::string("<") + tag;
+    AppendAttribute(cell, "BgColor", attributes.BgColor);
+    AppendAttribute(cell, "Align", attributes.Align);
+    AppendAttribute(cell, "VAlign", attributes.VAlign);
     if (!attributes.CustomAttrs.empty())
-        html += " " + attributes.CustomAttrs;
-    html += ">";
-    html += cellData;
-    html += "</";
-    html += tag;
-    html += ">";
+        cell.append(" ").append(attributes.CustomAttrs);
+    cell.append(">").append(cellData).append("</").append(tag).append(">");
+    html += std::move(cell);
 }
 
 TTextPieces TDataSetTableProducer::Content()
