@@ -16,7 +16,6 @@ build=${BUILD_DIR:-$root/build}
 runs=5
 sizes=(0 1000 10000 100000)
 
-[ -x /usr/bin/time ] || apt-get install -y -qq time >/dev/null # GNU time, for the peak memory
 cmake --build "$build" --target webscope -j2 >/dev/null
 bash "$root/scripts/firebird-server.sh" start >/dev/null
 work=$(mktemp -d /tmp/webscope-bench-XXXXXX)
