@@ -1,38 +1,8 @@
 // Sqlbench: runs SQL typed by the user against a database of the alias file.
-#include "Application.h"
-#include "Display.h"
-#include "ErrorBox.h"
-#include "Firebird_Location_DM.h"
 #include "Sqlbench_frm.h"
-#include "ktProcess.h"
-
-namespace {
-
-int RunApplication(int argc, char** argv)
-{
-    gui::TApplication Application(argc, argv);
-    Application.SetTitle(QStringLiteral("Sqlbench"));
-    try {
-        auto& Child_DataModule = Application.CreateForm<TChild_DataModule>(TSessionProgram::Sqlbench);
-        auto& Form1 = Application.CreateForm<TForm1>(Child_DataModule);
-        Form1.show();
-    } catch (...) {
-        gui::ShowCurrentException();
-        return 1;
-    }
-    return Application.Run();
-}
-
-} // namespace
+#include "WindowedProgram.h"
 
 int main(int argc, char** argv)
 {
-    if (!gui::DisplayAvailable(argc, argv)) {
-        gui::ReportNoDisplay("sqlbench");
-        return 2;
-    }
-    ktSetCommandLine(argc, argv);
-    const int status = RunApplication(argc, argv);
-    FreeFirebird_Location();
-    return status;
+    return gui::RunWindowedProgram<TForm1>(argc, argv, "sqlbench", QStringLiteral("Sqlbench"), TSessionProgram::Sqlbench);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The main of a windowed program: the display check, the application with
+// its title, the session before the main window, the message loop, and the
+// alias registry freed at the end.
+
+#include "Application.h"
+#include "Child_Datamodule.h"
+#include "Display.h"
+#include "ErrorBox.h"
+#include "Firebird_Location_DM.h"
+#include "ktProcess.h"
+
+namespace gui {
+
+namespace detail {
+
+template <typename TMainForm>
+int RunMainForm(int argc, char** argv, const QString& title, TSessionProgram program)
+{
+    TApplication Application(argc, argv);
+    // After the application took Qt's own options out of the arguments.
+    ktSetCommandLine(argc, argv);
+    Application.SetTitle(title);
+    try {
+        auto& Child_DataModule = Application.CreateForm<TChild_DataModule>(program);
+        auto& Form1 = Application.CreateForm<TMainForm>(Child_DataModule);
+        Form1.show();
+    } catch (...) {
+        ShowCurrentException();
+        return 1;
+    }
+    return Application.Run();
+}
+
+} // namespace detail
+
+// Exit status: the message loop's, 1 when start-up failed, 2 without a display.
+template <typename TMainForm>
+int RunWindowedProgram(int argc, char** argv, const char* name, const QString& title, TSessionProgram program)
+{
+    if (!DisplayAvailable(argc, argv)) {
+        ReportNoDisplay(name);
+        return 2;
+    }
+    const int status = detail::RunMainForm<TMainForm>(argc, argv, title, program);
+    FreeFirebird_Location();
+    return status;
+}
+
+} // namespace gui
