@@ -8,6 +8,7 @@
 # Writes the figures to results.txt beside this script.
 #   bench/database/run.sh            (BUILD_DIR and WORK_DIR may be set)
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../../build-bench-database}
 work=$(mktemp -d "${WORK_DIR:-/tmp}/ib-bench-XXXXXX")
@@ -19,32 +20,9 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target ib_bench -j2 >/dev/null
 bench=$build/ib_bench
 
-make_db() { # path rows
-  isql-fb -q -ch UTF8 >/dev/null <<SQL
-CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;
-CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);
-SET TERM ^;
-EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
-  WHILE (I < $2) DO BEGIN
-    INSERT INTO T VALUES (:I, 'name number ' || :I, :I / 100.0, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00'));
-    I = I + 1;
-  END
-END^
-SET TERM ;^
-COMMIT;
-SQL
-}
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-elapsed() { # command...: wall seconds of one run
-  local start end
-  start=$(date +%s.%N); "$@"; end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
 echo "creating databases in $work ..." >&2
-make_db "$work/small.fdb" 1000
-make_db "$work/big.fdb" 1000000
+make_table_db "$work/small.fdb" 1000
+make_table_db "$work/big.fdb" 1000000
 
 # Alternate the two tables so that both meet the same load on the machine.
 for _ in 1 2 3 4 5; do

@@ -9,6 +9,7 @@
 #   bash bench/sqlbench/run.sh            (after scripts/build.sh)
 #   BUILD_DIR=/path/to/build bash bench/sqlbench/run.sh
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -20,23 +21,6 @@ unset ISC_PASSWORD
 cmake --build "$build" --target sqlbench_probe -j2 >/dev/null
 probe=$build/bin/sqlbench_probe
 
-make_db() { # path rows
-  isql-fb -q -ch UTF8 >/dev/null <<SQL
-CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;
-CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);
-SET TERM ^;
-EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
-  WHILE (I < $2) DO BEGIN
-    INSERT INTO T VALUES (:I, 'name number ' || :I, :I / 100.0, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00'));
-    I = I + 1;
-  END
-END^
-SET TERM ;^
-COMMIT;
-SQL
-}
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # figure name alias: the median of 5 probe runs of one output line
 figure() {
   for _ in 1 2 3 4 5; do
@@ -45,8 +29,8 @@ figure() {
 }
 
 echo "creating databases in $work ..." >&2
-make_db "$work/small.fdb" 1000
-make_db "$work/big.fdb" 1000000
+make_table_db "$work/small.fdb" 1000
+make_table_db "$work/big.fdb" 1000000
 printf '[Databases]\nSmall = %s\nBig = %s\n' "$work/small.fdb" "$work/big.fdb" >"$work/aliases.ini"
 
 small_ms=$(figure first_rows_ms Small)

@@ -10,6 +10,7 @@
 #   bash bench/webscope/run.sh            (after scripts/build.sh, as root)
 #   BUILD_DIR=/path/to/build bash bench/webscope/run.sh
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -36,30 +37,12 @@ credentials=/etc/firebird/3.0/SYSDBA.password
 export ISC_USER=$(sed -n 's/^ISC_USER="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
 export ISC_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
 
-make_db() { # location rows
-  isql-fb -q -ch UTF8 >/dev/null <<SQL
-CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;
-CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);
-SET TERM ^;
-EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
-  WHILE (I < $2) DO BEGIN
-    INSERT INTO T VALUES (:I, 'name number ' || :I, :I / 100.0, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00'));
-    I = I + 1;
-  END
-END^
-SET TERM ;^
-COMMIT;
-SQL
-}
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.1f", (b - a) * 1000}'; }
 
 echo "creating databases in $work ..." >&2
 printf '[Databases]\r\n' > "$work/aliases.ini"
 for n in "${sizes[@]}"; do
-  make_db "localhost:$work/rows$n.fdb" "$n"
+  make_table_db "localhost:$work/rows$n.fdb" "$n"
   printf 'R%s = localhost:%s\r\n' "$n" "$work/rows$n.fdb" >> "$work/aliases.ini"
 done
 bash "$root/scripts/webscope-serve.sh" start --port "$port" --site "$work/site" --aliases "$work/aliases.ini" \
