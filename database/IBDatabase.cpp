@@ -36,6 +36,8 @@ bool NamesServer(const std::string& location)
     return first != '/' && first != '.' && first != '~';
 }
 
+} // namespace
+
 // Holds an attach parameter block while it is in use.
 class TParameterBlock {
 public:
@@ -80,8 +82,6 @@ private:
     IXpbBuilder* FBuilder;
 };
 
-} // namespace
-
 TIBDatabase::TIBDatabase()
     : FUserName(EnvironmentOr("ISC_USER", "sysdba")), FPassword(EnvironmentOr("ISC_PASSWORD", ""))
 {
@@ -113,13 +113,10 @@ void TIBDatabase::SetConnected(bool connected)
         Close();
 }
 
-void TIBDatabase::Open()
+void TIBDatabase::FillAttachParameters(TParameterBlock& dpb) const
 {
-    if (Connected())
-        return;
     if (FDatabaseName.empty())
         throw EDatabaseError("Database name is missing");
-    TParameterBlock dpb;
     dpb.Add(isc_dpb_sql_dialect, 3);
     dpb.Add(isc_dpb_lc_ctype, std::string("UTF8"));
     if (!FUserName.empty())
@@ -128,8 +125,31 @@ void TIBDatabase::Open()
         dpb.Add(isc_dpb_password, FPassword);
     if (!NamesServer(FDatabaseName))
         dpb.Add(isc_dpb_config, std::string("Providers=Engine12")); // never through a server by loopback
+}
+
+void TIBDatabase::Open()
+{
+    if (Connected())
+        return;
+    TParameterBlock dpb;
+    FillAttachParameters(dpb);
     TStatus s;
     IAttachment* attachment = fbclient::Dispatcher()->attachDatabase(
+        s.get(), FDatabaseName.c_str(), dpb.Length(), dpb.Buffer());
+    s.Check();
+    FAttachment = attachment;
+}
+
+void TIBDatabase::CreateDatabase(bool forcedWrites)
+{
+    if (Connected())
+        throw EDatabaseError("Cannot create a database while connected");
+    TParameterBlock dpb;
+    FillAttachParameters(dpb);
+    dpb.Add(isc_dpb_set_db_charset, std::string("UTF8"));
+    dpb.Add(isc_dpb_force_write, forcedWrites ? 1 : 0);
+    TStatus s;
+    IAttachment* attachment = fbclient::Dispatcher()->createDatabase(
         s.get(), FDatabaseName.c_str(), dpb.Length(), dpb.Buffer());
     s.Check();
     FAttachment = attachment;

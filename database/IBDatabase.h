@@ -9,6 +9,7 @@ class IAttachment;
 }
 class TIBTransaction;
 class TIBCustomDataSet;
+class TParameterBlock;
 
 class TIBDatabase {
 public:
@@ -36,6 +37,9 @@ public:
     // Attaches; does nothing when connected. EDatabaseError without a
     // location, EIBInterBaseError when the server refuses.
     void Open();
+    // Creates a new database at the location, UTF8 as its default character
+    // set, and stays attached to it. EIBInterBaseError when that fails.
+    void CreateDatabase(bool forcedWrites = true);
     // Closes every data set, ends every active transaction by its default
     // action (a failed commit becomes a rollback), then detaches. Errors of
     // closing a data set or of detaching propagate.
@@ -73,6 +77,7 @@ private:
     void AddDataSet(TIBCustomDataSet* d);
     void RemoveDataSet(TIBCustomDataSet* d);
     void CloseConnection(bool force);
+    void FillAttachParameters(TParameterBlock& dpb) const;
 
     std::string FDatabaseName;
     std::string FUserName;

@@ -1,6 +1,11 @@
 #include "test_database.h"
 
 #include "process.h"
+#include "sql_script.h"
+
+#include "IBDatabase.h"
+#include "IBQuery.h"
+#include "IBTransaction.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,16 +37,27 @@ void giveToServerUser(const std::string& path)
         throw std::runtime_error("chown failed for " + path + ": " + r.err);
 }
 
-// Runs isql-fb with the embedded engine on SQL that names its own database.
-void embeddedIsql(const std::string& sql)
+// Creates a database with the embedded engine and runs the schema's
+// statements, each committed on its own as isql does with DDL.
+void createDatabase(const std::string& path, const std::string& schema)
 {
-    ProcessOptions options;
-    options.env["ISC_USER"] = "SYSDBA";
-    options.env["ISC_PASSWORD"] = std::nullopt;
-    options.input = sql;
-    ProcessResult r = runProcess("isql-fb", {"-q", "-bail", "-ch", "UTF8"}, options);
-    if (r.exitCode != 0 || !r.err.empty())
-        throw std::runtime_error("isql-fb failed: " + r.err);
+    TIBDatabase database;
+    TIBTransaction transaction;
+    TIBQuery query;
+    database.SetDatabaseName(path);
+    database.SetUserName("SYSDBA");
+    database.SetPassword("");
+    transaction.SetDefaultDatabase(&database);
+    query.SetDatabase(&database);
+    query.SetTransaction(&transaction);
+    database.CreateDatabase(false);
+    for (const std::string& statement : splitSqlScript(schema)) {
+        query.SetSQL(statement);
+        query.ExecSQL();
+        if (transaction.InTransaction())
+            transaction.Commit();
+    }
+    database.Close();
 }
 
 // Creating a database costs about two seconds; copying one a few
@@ -51,17 +67,14 @@ std::string templateFor(const std::string& schema)
 {
     fs::path folder = fs::temp_directory_path() / "fbsuite-templates";
     fs::create_directories(folder);
-    fs::path file = folder / (std::to_string(std::hash<std::string>{}(schema)) + "-" +
+    fs::path file = folder / ("v2-" + std::to_string(std::hash<std::string>{}(schema)) + "-" +
                               std::to_string(schema.size()) + ".fdb");
     if (fs::exists(file))
         return file.string();
 
     TempFolder work;
     std::string draft = work.file("draft.fdb");
-    embeddedIsql("CREATE DATABASE '" + draft + "' DEFAULT CHARACTER SET UTF8;\n" + schema + "\nCOMMIT;\n");
-    ProcessResult r = runProcess("gfix", {"-write", "async", draft}, {{}, {{"ISC_USER", "SYSDBA"}}, {}});
-    if (r.exitCode != 0)
-        throw std::runtime_error("gfix failed: " + r.err);
+    createDatabase(draft, schema);
     // A test running at the same time may finish the same template first;
     // the rename puts one complete file in place either way.
     std::string unique = file.string() + "." + std::to_string(getpid());
