@@ -37,8 +37,9 @@ bool WindowsCanBeSeen(int argc, char** argv)
     return gui::DisplayAvailable(argc, argv);
 }
 
-int RunWithoutWindow()
+int RunWithoutWindow(int argc, char** argv)
 {
+    ktSetCommandLine(argc, argv);
     try {
         TChildDataModule ChildDataModule;
         return datloader::RunWithoutDisplay(ChildDataModule);
@@ -51,6 +52,8 @@ int RunWithoutWindow()
 int RunApplication(int argc, char** argv)
 {
     gui::TApplication Application(argc, argv);
+    // After the application took Qt's own options out of the arguments.
+    ktSetCommandLine(argc, argv);
     try {
         auto& ChildDataModule = Application.CreateForm<TChildDataModule>();
         auto& Form1 = Application.CreateForm<TForm1>(ChildDataModule);
@@ -69,8 +72,7 @@ int RunApplication(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    ktSetCommandLine(argc, argv);
-    const int status = WindowsCanBeSeen(argc, argv) ? RunApplication(argc, argv) : RunWithoutWindow();
+    const int status = WindowsCanBeSeen(argc, argv) ? RunApplication(argc, argv) : RunWithoutWindow(argc, argv);
     FreeFirebird_Location();
     return status;
 }
