@@ -15,6 +15,10 @@ namespace {
 
 const unsigned kCharSetOctets = 1;
 const unsigned kCharSetUtf8 = 4;
+// The longest text a column other than a BLOB holds, in bytes. Longer values
+// are refused before sending: past 65535 bytes the 2-byte length of the
+// message's VARCHAR would wrap and the server would store the text cut short.
+const size_t kLongestText = 32765;
 
 // Releases a reference-counted interface when it goes.
 template <typename T> class TRef {
@@ -211,6 +215,10 @@ TFbStatement::TInput TFbStatement::BuildInput(const std::vector<TFbParam>& param
         s.Check();
         if (params[i].Raw || types[i] == SQL_BLOB)
             continue;
+        if (params[i].Value.Data.size() > kLongestText)
+            throw EDatabaseError("A text value of " + std::to_string(params[i].Value.Data.size()) +
+                                 " bytes is longer than the " + std::to_string(kLongestText) +
+                                 " bytes a column holds");
         builder->setType(s.get(), i, SQL_VARYING);
         builder->setSubType(s.get(), i, 0);
         builder->setScale(s.get(), i, 0);

@@ -168,6 +168,30 @@ TEST(IBTable, AFailedPostKeepsTheRowForCorrection)
     EXPECT_EQ(f.Committed("SELECT COUNT(*) FROM KEYED"), (Rows{{"4"}}));
 }
 
+TEST(IBTable, ATextLongerThanAColumnHoldsFailsThePostAndStoresNothing)
+{
+    TestDatabase db("CREATE TABLE WIDE (ID INTEGER NOT NULL PRIMARY KEY,"
+                    " T VARCHAR(32765) CHARACTER SET OCTETS);\n");
+    TableFixture f(db.location(), "WIDE");
+    TIBTable& t = f.table;
+    t.Open();
+    t.Insert();
+    t.FieldByName("ID").SetAsInteger(1);
+    t.FieldByName("T").SetAsString(std::string(32765, 'a'));
+    t.Post();
+    // 65536 bytes once wrapped the length to 0 and stored an empty text.
+    for (size_t length : {32766u, 65536u, 70000u}) {
+        t.Insert();
+        t.FieldByName("ID").SetAsInteger(2);
+        t.FieldByName("T").SetAsString(std::string(length, 'b'));
+        EXPECT_EQ(ErrorOf<EDatabaseError>([&] { t.Post(); }),
+                  "A text value of " + std::to_string(length) + " bytes is longer than the 32765 bytes a column holds");
+        EXPECT_EQ(t.State(), TDataSetState::dsInsert);
+        t.Cancel();
+    }
+    EXPECT_EQ(f.Committed("SELECT ID, CHAR_LENGTH(T) FROM WIDE"), (Rows{{"1", "32765"}}));
+}
+
 TEST(IBTable, NamesTheLayerWritesAreQuoted)
 {
     TestDatabase db("CREATE TABLE \"we\"\"ird\" (\"k\"\"ey\" INTEGER NOT NULL PRIMARY KEY, \"va l\" VARCHAR(5));\n"
