@@ -139,16 +139,22 @@ TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
     ReadBody();
 }
 
-// Takes what is still missing of the body, never more than the content length.
+// Takes what is still missing of the body, never more than the content
+// length. Read in pieces: the declared length alone reserves no memory.
 void TWebRequest::ReadBody()
 {
-    if (FContentLength <= 0 || FContent.size() >= size_t(FContentLength))
+    constexpr size_t kPiece = 64 * 1024;
+    if (FContentLength <= 0)
         return;
-    size_t have = FContent.size();
-    FContent.resize(size_t(FContentLength));
     FInput.clear();
-    FInput.read(FContent.data() + have, std::streamsize(FContent.size() - have));
-    FContent.resize(have + size_t(FInput.gcount()));
+    char piece[kPiece];
+    while (FContent.size() < size_t(FContentLength)) {
+        const size_t wanted = std::min(kPiece, size_t(FContentLength) - FContent.size());
+        FInput.read(piece, std::streamsize(wanted));
+        FContent.append(piece, size_t(FInput.gcount()));
+        if (size_t(FInput.gcount()) < wanted)
+            return;
+    }
 }
 
 const std::vector<std::string>& TWebRequest::ContentFields()

@@ -82,6 +82,7 @@ TEST(WebscopeGateway, TakesExactlyTheContentLength)
         {nullptr, "0", "a=[]"},
         {nullptr, "-3", "a=[]"},
         {nullptr, "50", "a=[123456789]"},  // fewer bytes than announced
+        {nullptr, "100000000000000", "a=[123456789]"},  // an absurd length reserves nothing
     };
     for (const Case& c : cases) {
         CgiRequest request{.method = "POST", .body = "a=123456789&b=2"};
@@ -92,6 +93,15 @@ TEST(WebscopeGateway, TakesExactlyTheContentLength)
         EXPECT_NE(content.find(std::string("\n") + c.expected + "\n"), std::string::npos)
             << c.length << ": " << content;
     }
+}
+
+TEST(WebscopeGateway, ReadsABodyLargerThanOnePiece)
+{
+    const std::string value(200000, 'x');
+    CgiRequest request{.method = "POST", .body = "a=" + value + "&b=2"};
+    std::string content = echo(request, {"a", "b"});
+    EXPECT_NE(content.find("\na=[" + value + "]\n"), std::string::npos);
+    EXPECT_NE(content.find("\nb=[2]\n"), std::string::npos);
 }
 
 TEST(WebscopeGateway, MalformedPercentGivesTheErrorAnswer)
