@@ -125,37 +125,37 @@ void TStatus::Raise()
     throw EIBInterBaseError(lines, code);
 }
 
-void CloseForced(Firebird::IResultSet*& cursor)
+namespace {
+
+// Ends `handle` by `end` (close, free, rollback, detach); when that fails the
+// handle is released instead. The handle is dropped either way.
+template <typename THandle, typename TEnd>
+void EndForced(THandle*& handle, TEnd end)
 {
-    if (!cursor)
+    if (!handle)
         return;
     TStatus s;
-    cursor->close(s.get());
+    end(handle, s.get());
     if (s.Failed())
-        cursor->release();
-    cursor = nullptr;
+        handle->release();
+    handle = nullptr;
+}
+
+} // namespace
+
+void CloseForced(Firebird::IResultSet*& cursor)
+{
+    EndForced(cursor, [](auto* h, auto* status) { h->close(status); });
 }
 
 void FreeForced(Firebird::IStatement*& statement)
 {
-    if (!statement)
-        return;
-    TStatus s;
-    statement->free(s.get());
-    if (s.Failed())
-        statement->release();
-    statement = nullptr;
+    EndForced(statement, [](auto* h, auto* status) { h->free(status); });
 }
 
 void RollbackForced(Firebird::ITransaction*& transaction)
 {
-    if (!transaction)
-        return;
-    TStatus s;
-    transaction->rollback(s.get());
-    if (s.Failed())
-        transaction->release();
-    transaction = nullptr;
+    EndForced(transaction, [](auto* h, auto* status) { h->rollback(status); });
 }
 
 void CommitForced(Firebird::ITransaction*& transaction)
@@ -171,13 +171,7 @@ void CommitForced(Firebird::ITransaction*& transaction)
 
 void DetachForced(Firebird::IAttachment*& attachment)
 {
-    if (!attachment)
-        return;
-    TStatus s;
-    attachment->detach(s.get());
-    if (s.Failed())
-        attachment->release();
-    attachment = nullptr;
+    EndForced(attachment, [](auto* h, auto* status) { h->detach(status); });
 }
 
 std::string QuoteName(const std::string& name)
