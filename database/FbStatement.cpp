@@ -1,5 +1,7 @@
 #include "FbStatement.h"
 
+#include "FaultInjection.h"
+
 #include "DBErrors.h"
 
 #include <algorithm>
@@ -147,6 +149,7 @@ struct TFbStatement::TInput {
 TFbStatement::TFbStatement(IAttachment* attachment, ITransaction* transaction, const std::string& sql)
     : FAttachment(attachment), FTransaction(transaction)
 {
+    fbfault::Check("prepare", fbfault::TWhen::Before);
     TStatus s;
     FStatement = attachment->prepare(s.get(), transaction, static_cast<unsigned>(sql.size()), sql.c_str(), 3,
                                      IStatement::PREPARE_PREFETCH_METADATA);
@@ -267,10 +270,12 @@ void TFbStatement::OpenCursor(ITransaction* transaction, const std::vector<TFbPa
 {
     FTransaction = transaction;
     TInput input = BuildInput(params);
+    fbfault::Check("open", fbfault::TWhen::Before);
     TStatus s;
     FCursor = FStatement->openCursor(s.get(), transaction, input.Metadata.get(),
                                      input.Buffer.empty() ? nullptr : input.Buffer.data(), FOutput, 0);
     s.Check();
+    fbfault::Check("open", fbfault::TWhen::After);
 }
 
 bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
@@ -279,6 +284,7 @@ bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
         return false;
     TStatus s;
     for (int i = 0; i < count; ++i) {
+        fbfault::Check("fetch", fbfault::TWhen::Before);
         int result = FCursor->fetchNext(s.get(), FBuffer.data());
         s.Check();
         if (result != IStatus::RESULT_OK) {
@@ -303,12 +309,16 @@ ITransaction* TFbStatement::Execute(ITransaction* transaction, const std::vector
     TInput input = BuildInput(params);
     TStatus s;
     bool returns = !FColumns.empty();
+    fbfault::Check("execute", fbfault::TWhen::Before);
     ITransaction* after = FStatement->execute(s.get(), transaction, input.Metadata.get(),
                                               input.Buffer.empty() ? nullptr : input.Buffer.data(),
                                               returns ? FOutput : nullptr, returns ? FBuffer.data() : nullptr);
     s.Check();
     if (output && returns)
         *output = DecodeRow(FBuffer.data());
+    // A "commit" statement has ended the transaction by now: it is the caller's to drop.
+    if (after == transaction)
+        fbfault::Check("execute", fbfault::TWhen::After);
     return after;
 }
 

@@ -1,6 +1,7 @@
 #include "IBDatabase.h"
 
 #include "DBErrors.h"
+#include "FaultInjection.h"
 #include "FbClient.h"
 #include "FbStatement.h"
 #include "IBCustomDataSet.h"
@@ -133,6 +134,7 @@ void TIBDatabase::Open()
         return;
     TParameterBlock dpb;
     FillAttachParameters(dpb);
+    fbfault::Check("attach", fbfault::TWhen::Before);
     TStatus s;
     IAttachment* attachment = fbclient::Dispatcher()->attachDatabase(
         s.get(), FDatabaseName.c_str(), dpb.Length(), dpb.Buffer());

@@ -1,6 +1,7 @@
 #include "IBTransaction.h"
 
 #include "DBErrors.h"
+#include "FaultInjection.h"
 #include "FbClient.h"
 #include "IBCustomDataSet.h"
 #include "IBDatabase.h"
@@ -46,6 +47,7 @@ void TIBTransaction::StartTransaction()
         throw EDatabaseError("Transaction is already active");
     if (!FDatabase)
         throw EDatabaseError("Transaction has no database");
+    fbfault::Check("start", fbfault::TWhen::Before);
     TStatus s;
     Firebird::ITransaction* handle = FDatabase->CheckedHandle()->startTransaction(s.get(), 0, nullptr);
     s.Check();
@@ -56,10 +58,12 @@ void TIBTransaction::Commit()
 {
     CheckedHandle();
     CloseDataSets(true);
+    fbfault::Check("commit", fbfault::TWhen::Before);
     TStatus s;
     FHandle->commit(s.get());
     s.Check();
     FHandle = nullptr;
+    fbfault::Check("commit", fbfault::TWhen::After);
 }
 
 void TIBTransaction::Rollback()

@@ -3,6 +3,8 @@
 
 #include "ib_fixture.h"
 
+#include "FaultInjection.h"
+
 using testsupport::TestDatabase;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -130,4 +132,28 @@ TEST(IBTransaction, ComponentsMayDieInAnyOrder)
     transaction.reset();
     EXPECT_EQ(query->Transaction(), nullptr);
     EXPECT_EQ(ErrorOf<EDatabaseError>([&] { query->Open(); }), "Database not assigned");
+}
+
+// The fault seam: a failure "before" leaves the call unmade, "after" makes it
+// and then loses the answer; each fires once.
+TEST(IBTransaction, FaultSeamFailsTheChosenCallBeforeOrAfterIt)
+{
+    TestDatabase db(kSchema);
+    IBConnection c(db.location());
+    const std::string lost = "Error reading data from the connection";
+
+    fbfault::Arm("commit", 2, lost, fbfault::TWhen::After);
+    c.Exec("INSERT INTO P VALUES (1)");
+    c.Transaction.Commit();
+    c.Exec("INSERT INTO P VALUES (2)");
+    EXPECT_EQ(ErrorOf<EIBInterBaseError>([&] { c.Transaction.Commit(); }), lost);
+    EXPECT_FALSE(c.Transaction.Active());
+
+    fbfault::Arm("execute", 1, lost, fbfault::TWhen::Before);
+    EXPECT_EQ(ErrorOf<EIBInterBaseError>([&] { c.Exec("INSERT INTO P VALUES (3)"); }), lost);
+    c.Exec("INSERT INTO P VALUES (4)"); // fired once
+    c.Transaction.Commit();
+    fbfault::Disarm();
+
+    EXPECT_EQ(c.Rows("SELECT ID FROM P ORDER BY ID"), (Rows{{"1"}, {"2"}, {"4"}}));
 }

@@ -1,0 +1,25 @@
+#pragma once
+// A seam for fault tests: makes one chosen call of the layer fail the way a
+// lost connection does, at a moment a real fault only hits by chance.
+//
+// A test arms it in its own process with Arm(), or for a program it starts
+// with the environment variable SUITE_FAULT="operation:n:when:message", for
+// example "commit:3:after:Error reading data from the connection". The
+// operations are attach, start, prepare, open, fetch, execute and commit;
+// "before" fails the n-th call without making it, "after" makes the n-th
+// call and then fails as if its answer was lost. It fires once.
+
+#include <string>
+
+namespace fbfault {
+
+enum class TWhen { Before, After };
+
+void Arm(const std::string& operation, int nth, const std::string& message, TWhen when = TWhen::Before);
+void Disarm();
+
+// Called by the layer around each operation: raises EIBInterBaseError with
+// the armed message when this is the armed call and moment.
+void Check(const char* operation, TWhen when);
+
+} // namespace fbfault
