@@ -83,11 +83,13 @@ void TBasic_DataModule::SetDatabase(const std::string& Location)
 {
     if (Location.empty())
         return;
+    FConnectError.clear();
     if (FVariant.GuardAllConnectErrors) {
         try {
             ChangeLocation(Location);
             ConnectAndCommit();
         } catch (const std::exception& e) {
+            FConnectError = e.what();
             HandleDatabaseError(e.what(), nullptr);
         }
         return;
@@ -95,8 +97,9 @@ void TBasic_DataModule::SetDatabase(const std::string& Location)
     ChangeLocation(Location);
     try {
         ConnectAndCommit();
-    } catch (const EIBInterBaseError&) {
+    } catch (const EIBInterBaseError& e) {
         // The server refused: callers see the connected flag clear.
+        FConnectError = e.what();
     }
 }
 
@@ -222,6 +225,11 @@ void TBasic_DataModule::ExecuteSQL(const std::string& SQL)
 std::unique_ptr<TStringList> TBasic_DataModule::ListTables()
 {
     return std::make_unique<TStringList>(IBDatabase_Basic->GetTableNames());
+}
+
+std::unique_ptr<TStringList> TBasic_DataModule::ListFields(const std::string& Table)
+{
+    return std::make_unique<TStringList>(IBDatabase_Basic->GetFieldNames(Table));
 }
 
 std::string TBasic_DataModule::GetDatabasePath(const std::string& Alias)

@@ -43,6 +43,8 @@ public:
     // The location of the connection; writing it connects.
     std::string GetDatabase() const;
     void SetDatabase(const std::string& Location);
+    // The database's message when the last connect failed; empty after a success.
+    const std::string& ConnectError() const { return FConnectError; }
 
     // Commits IBTransaction_Basic when Name is "Basic" and the connection is alive.
     virtual void CommitTransaction(const std::string& Name);
@@ -54,6 +56,8 @@ public:
     void ExecuteSQL(const std::string& SQL);
     // The database's user tables.
     std::unique_ptr<TStringList> ListTables();
+    // The columns of a table, in their order; none for an unknown table.
+    std::unique_ptr<TStringList> ListFields(const std::string& Table);
     // Recovery by the exact message text; never raises.
     void HandleDatabaseError(const std::string& Message, TDataSet* DataSet);
     // The registry's location of Alias.
@@ -82,4 +86,5 @@ private:
     TSessionProgram FProgram;
     TSessionVariant FVariant;
     std::string FDatabaseAlias = "*dummy*";
+    std::string FConnectError;
 };

@@ -17,6 +17,8 @@ namespace {
 
 const char* const kTableNamesSql =
     "Select RDB$RELATION_NAME from RDB$RELATIONS where RDB$VIEW_BLR is NULL and RDB$SYSTEM_FLAG = 0";
+const char* const kFieldNamesSql =
+    "Select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION";
 
 std::string EnvironmentOr(const char* name, const std::string& fallback)
 {
@@ -212,13 +214,23 @@ int TIBDatabase::BaseLevel()
 
 std::vector<std::string> TIBDatabase::GetTableNames()
 {
+    return CatalogueNames(kTableNamesSql, {});
+}
+
+std::vector<std::string> TIBDatabase::GetFieldNames(const std::string& relation)
+{
+    return CatalogueNames(kFieldNamesSql, {TFbParam{TFieldValue{false, relation}}});
+}
+
+std::vector<std::string> TIBDatabase::CatalogueNames(const char* sql, const std::vector<TFbParam>& params)
+{
     Open();
     TStatus s;
     ITransaction* transaction = FAttachment->startTransaction(s.get(), 0, nullptr);
     s.Check();
     std::vector<TRow> rows;
     try {
-        rows = SelectAll(FAttachment, transaction, kTableNamesSql);
+        rows = SelectAll(FAttachment, transaction, sql, params);
         transaction->commit(s.get());
         s.Check();
     } catch (...) {

@@ -10,6 +10,7 @@ class IAttachment;
 class TIBTransaction;
 class TIBCustomDataSet;
 class TParameterBlock;
+struct TFbParam;
 
 class TIBDatabase {
 public:
@@ -59,6 +60,9 @@ public:
     // trailing blanks removed; read in the connection's own transaction.
     // Connects first if needed.
     std::vector<std::string> GetTableNames();
+    // The columns of a table or view, in their order, trailing blanks removed;
+    // none for an unknown name. Read the same way.
+    std::vector<std::string> GetFieldNames(const std::string& relation);
 
     // The client library's handle, null when not connected.
     Firebird::IAttachment* Handle() const { return FAttachment; }
@@ -78,6 +82,8 @@ private:
     void RemoveDataSet(TIBCustomDataSet* d);
     void CloseConnection(bool force);
     void FillAttachParameters(TParameterBlock& dpb) const;
+    // The first column of a catalogue query, read in a transaction of its own.
+    std::vector<std::string> CatalogueNames(const char* sql, const std::vector<TFbParam>& params);
 
     std::string FDatabaseName;
     std::string FUserName;

@@ -48,8 +48,12 @@ void TIBTransaction::StartTransaction()
     if (!FDatabase)
         throw EDatabaseError("Transaction has no database");
     fbfault::Check("start", fbfault::TWhen::Before);
+    // Snapshot, wait, and read-only or read-write: the server's defaults but for the access mode.
+    const unsigned char readOnlyParameters[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_wait, isc_tpb_read};
     TStatus s;
-    Firebird::ITransaction* handle = FDatabase->CheckedHandle()->startTransaction(s.get(), 0, nullptr);
+    Firebird::ITransaction* handle =
+        FReadOnly ? FDatabase->CheckedHandle()->startTransaction(s.get(), sizeof readOnlyParameters, readOnlyParameters)
+                  : FDatabase->CheckedHandle()->startTransaction(s.get(), 0, nullptr);
     s.Check();
     FHandle = handle;
 }

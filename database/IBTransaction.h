@@ -27,7 +27,12 @@ public:
     TTransactionAction DefaultAction() const { return FDefaultAction; }
     void SetDefaultAction(TTransactionAction action) { FDefaultAction = action; }
 
-    // Starts with the server's default parameters. EDatabaseError when
+    // A read-only transaction refuses every change to the database.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+
+    // Starts with the server's default parameters (read-only when asked for).
+    // EDatabaseError when
     // already active or when the connection is not connected.
     void StartTransaction();
     // Both first close every data set working in this transaction (a pending
@@ -59,6 +64,7 @@ private:
 
     TIBDatabase* FDatabase = nullptr;
     TTransactionAction FDefaultAction = TTransactionAction::taCommit;
+    bool FReadOnly = false;
     Firebird::ITransaction* FHandle = nullptr;
     std::vector<TIBCustomDataSet*> FDataSets;
 };

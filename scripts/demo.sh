@@ -11,8 +11,9 @@ data=$build/demo
 db=$data/demo.fdb
 
 bash "$root/scripts/install-deps.sh"
-echo "Building the programs into $bin ..."
-bash "$root/scripts/build.sh" >/dev/null
+echo "Building the programs into $bin (the first build takes a few minutes) ..."
+bash "$root/scripts/build.sh"
+echo "The programs are built."
 
 mkdir -p "$data"
 if [ ! -f "$db" ]; then

@@ -24,7 +24,9 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The package starts its server on install; tests start and stop it themselves.
-if [ -x /etc/init.d/firebird3.0 ] && pgrep -x firebird >/dev/null 2>&1; then
+# The package starts its server when it is installed; only that server is
+# stopped here (tests start the server themselves). A server that was already
+# running, serving Webscope say, keeps running.
+if [[ " ${missing[*]:-} " == *" firebird3.0-server "* ]] && [ -x /etc/init.d/firebird3.0 ]; then
   /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
 fi

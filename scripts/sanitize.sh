@@ -9,8 +9,11 @@ build=${BUILD_DIR:-$root/build-asan}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-bash "$root/scripts/firebird-server.sh" start
-trap 'bash "$root/scripts/firebird-server.sh" stop >/dev/null' EXIT
+# The server is stopped at the end only when this run started it.
+if ! bash "$root/scripts/firebird-server.sh" status >/dev/null; then
+  bash "$root/scripts/firebird-server.sh" start
+  trap 'bash "$root/scripts/firebird-server.sh" stop >/dev/null' EXIT
+fi
 
 export QT_QPA_PLATFORM=offscreen
 # intercept_tls_get_addr=0: GCC 12's runtime may take a dynamic TLS block for an old

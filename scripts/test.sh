@@ -6,8 +6,11 @@ build=${BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
-bash "$root/scripts/firebird-server.sh" start
-trap 'bash "$root/scripts/firebird-server.sh" stop >/dev/null' EXIT
+# The server is stopped at the end only when this run started it.
+if ! bash "$root/scripts/firebird-server.sh" status >/dev/null; then
+  bash "$root/scripts/firebird-server.sh" start
+  trap 'bash "$root/scripts/firebird-server.sh" stop >/dev/null' EXIT
+fi
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

@@ -1,6 +1,7 @@
 #include "CGI_Gateway.h"
 
 #include "Web_Tools.h"
+#include "ktEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,7 +89,12 @@ void SendErrorAnswer(std::ostream& output, const std::string& className, const s
                        "Exception: " + HTML_Encode(className) + "<br>\r\n"
                        "Message: " + HTML_Encode(message) + "<br>\r\n"
                        "</body></html>\r\n";
-    output << "Status: 500 " << OneLine(message) << CRLF << "Content-Type: text/html" << CRLF
+    std::string validPage;
+    TUtf8Repair repair;
+    repair.Feed(page, validPage);
+    repair.Finish(validPage);
+    page = std::move(validPage);
+    output << "Status: 500 " << OneLine(message) << CRLF << "Content-Type: text/html; charset=utf-8" << CRLF
            << "Content-Length: " << page.size() << CRLF << CRLF << page;
     output.flush();
 }
@@ -190,6 +196,7 @@ std::string TWebRequest::ContentFields_Value(std::string_view Name)
 
 void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)
 {
+    FContent.MakeValidUtf8();
     if (WithHeaders) {
         output << "Status: " << StatusCode << ' ' << ReasonString << CRLF << "Content-Type: " << ContentType
                << CRLF;

@@ -56,7 +56,7 @@ class TWebResponse {
 public:
     int StatusCode = 200;
     std::string ReasonString = "OK";
-    std::string ContentType = "text/html";
+    std::string ContentType = "text/html; charset=utf-8";
 
     const TTextPieces& Content() const { return FContent; }
     void SetContent(TTextPieces Text) { FContent = std::move(Text); }

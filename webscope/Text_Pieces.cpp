@@ -1,5 +1,7 @@
 #include "Text_Pieces.h"
 
+#include "ktEncoding.h"
+
 #include <algorithm>
 
 namespace webscope {
@@ -90,9 +92,31 @@ std::string TTextPieces::Text() const
 
 void TTextPieces::WriteTo(std::ostream& output) const
 {
-    for (const TPiece& piece : FPieces)
-        for (size_t i = 0; i < piece.Count; ++i)
-            output.write(piece.Text.data(), std::streamsize(piece.Text.size()));
+    ForEachPart([&](std::string_view text) { output.write(text.data(), std::streamsize(text.size())); });
+}
+
+void TTextPieces::MakeValidUtf8()
+{
+    TUtf8Repair check;
+    std::string scratch;
+    ForEachPart([&](std::string_view text) {
+        scratch.clear();
+        check.Feed(text, scratch);
+    });
+    check.Finish(scratch);
+    if (!check.Changed())
+        return;
+    TUtf8Repair repair;
+    TTextPieces repaired;
+    ForEachPart([&](std::string_view text) {
+        scratch.clear();
+        repair.Feed(text, scratch);
+        repaired.Append(std::string_view(scratch));
+    });
+    scratch.clear();
+    repair.Finish(scratch);
+    repaired.Append(std::string_view(scratch));
+    *this = std::move(repaired);
 }
 
 } // namespace webscope

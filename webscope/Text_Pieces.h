@@ -34,6 +34,16 @@ public:
     bool Empty() const { return FSize == 0; }
     std::string Text() const;
     void WriteTo(std::ostream& output) const;
+    // Bytes that are not valid UTF-8 become their Windows-1252 characters.
+    void MakeValidUtf8();
+
+    // Calls visit with each part of the text in order.
+    template <typename Visit> void ForEachPart(Visit visit) const
+    {
+        for (const TPiece& piece : FPieces)
+            for (size_t i = 0; i < piece.Count; ++i)
+                visit(std::string_view(piece.Text));
+    }
 
 private:
     struct TPiece {

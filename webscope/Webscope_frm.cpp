@@ -5,6 +5,8 @@
 #include "Web_Tools.h"
 #include "ktCommon.h"
 
+#include <algorithm>
+
 namespace webscope {
 namespace {
 
@@ -15,6 +17,7 @@ const TStringList& PageTemplate()
     static const TStringList lines{
         "<html>",
         "<head>",
+        "<meta charset=\"utf-8\">",
         "<title>Firebird tables</title>",
         "",
         "<#Button_OnClick xform=\"Select_Table\">",
@@ -88,6 +91,11 @@ std::string Doubled(const std::string& text, char quote)
     return result;
 }
 
+bool Holds(const TStringList& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 } // namespace
 
 std::string CommaText(const TStringList& Names)
@@ -137,6 +145,7 @@ void TWebModule1::WebModuleCreate()
     Program_Trace += "<br>{WebModuleCreate}\r\n";
     Current_Database.clear();
     Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
+    UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
     DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
     Database_List = std::make_unique<TStringList>();
     Table_List = std::make_unique<TStringList>();
@@ -150,6 +159,13 @@ void TWebModule1::WebModuleDestroy()
     Child_DataModule.reset();
     Database_List.reset();
     Table_List.reset();
+}
+
+// Webscope only reads: its selects run read-only and are rolled back.
+void TWebModule1::UseReadOnlyQueries(TIBTransaction& Transaction)
+{
+    Transaction.SetReadOnly(true);
+    Transaction.SetDefaultAction(TTransactionAction::taRollback);
 }
 
 bool TWebModule1::Connected() const
@@ -209,9 +225,12 @@ void TWebModule1::ShowTable(TWebRequest& Request)
 
 std::string TWebModule1::NotConnectedWarning() const
 {
+    std::string reason = Child_DataModule->ConnectError();
+    if (!reason.empty())
+        reason = HTML_Encode(reason) + CRLF;
     return "<p><b>Warning:</b> The following database is not connected\r\n<ul><pre>\r\n" +
            HTML_Encode(Child_DataModule->DatabaseAlias()) + " -> " + HTML_Encode(Child_DataModule->GetDatabase()) +
-           "\r\n</pre></ul>\r\n<p>The program trace follows\r\n<p><hr>\r\n";
+           CRLF + reason + "</pre></ul>\r\n<p>The program trace follows\r\n<p><hr>\r\n";
 }
 
 void TWebModule1::Connect_to_Database(std::string Name)
@@ -253,13 +272,27 @@ void TWebModule1::Query_Current_Table()
     if (Current_Table.empty())
         return;
     std::string sql = "select * from " + QuotedIdentifier(Current_Table);
-    if (!Order_Field.empty()) {
+    if (IsColumnOfCurrentTable(Order_Field)) {
         sql += " order by " + QuotedIdentifier(Order_Field);
         if (Sort_Order == "D")
             sql += " desc ";
     }
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
+    if (!IsListedTable(Current_Table))
+        throw EDatabaseError("Table unknown: " + Current_Table);
     Child_DataModule->OpenQuery(sql);
+}
+
+// Only a listed table is read and only one of its columns sorts: a request
+// can name nothing that the page did not offer.
+bool TWebModule1::IsListedTable(const std::string& Name) const
+{
+    return Holds(*Table_List, Name);
+}
+
+bool TWebModule1::IsColumnOfCurrentTable(const std::string& Name)
+{
+    return !Name.empty() && IsListedTable(Current_Table) && Holds(*Child_DataModule->ListFields(Current_Table), Name);
 }
 
 void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& TagString,
@@ -277,7 +310,7 @@ void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& 
         if (SameText_kt(TagString, "table"))
             replacement = TableTag();
         if (SameText_kt(TagString, "string_list"))
-            replacement = TTextPieces(StringListTag(TagParams, notImplemented));
+            StringListTag(TagParams, replacement);
         if (SameText_kt(TagString, "Button_OnClick"))
             replacement = Current_Table.empty() ? TTextPieces() : PageProducer_ButtonEvent.Content();
         if (SameText_kt(TagString, "Current_Table_Order"))
@@ -312,21 +345,22 @@ TTextPieces TWebModule1::TableTag()
     return TTextPieces("Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open");
 }
 
-std::string TWebModule1::StringListTag(const TStringList& TagParams, std::string Replacement)
+// The replacement stands before anything is connected, so a database error
+// frames the list itself.
+void TWebModule1::StringListTag(const TStringList& TagParams, TTextPieces& Replacement)
 {
     std::string list = TagParams.Values("List");
     std::string onChange = TagParams.Values("OnChange");
     if (SameText_kt(list, "Databases")) {
-        Replacement = Make_Select(list, *Database_List, Current_Database, onChange) + CRLF +
-                      "<input type=\"hidden\" name=\"Old_Database\" value=\"" + HTML_Encode(Current_Database) +
-                      "\" >\r\n";
+        Replacement = TTextPieces(Make_Select(list, *Database_List, Current_Database, onChange) + CRLF +
+                                  "<input type=\"hidden\" name=\"Old_Database\" value=\"" +
+                                  HTML_Encode(Current_Database) + "\" >\r\n");
         Program_Trace += "<li>Current_Database = " + HTML_Encode(Current_Database) + CRLF;
         Connect_to_Database(Current_Database);
     } else if (SameText_kt(list, "tables")) {
         Program_Trace += "<li>Current_Table = " + HTML_Encode(Current_Table) + CRLF;
-        Replacement = Make_Select(list, *Table_List, Current_Table, onChange);
+        Replacement = TTextPieces(Make_Select(list, *Table_List, Current_Table, onChange));
     }
-    return Replacement;
 }
 
 void TWebModule1::DataSetTableProducer1CreateContent(TDataSetTableProducer& Sender, bool& Continue)

@@ -46,7 +46,10 @@ private:
     void ShowTable(TWebRequest& Request);
     void ReadPostedState(TWebRequest& Request);
     TTextPieces TableTag();
-    std::string StringListTag(const TStringList& TagParams, std::string Replacement);
+    void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
+    bool IsListedTable(const std::string& Name) const;
+    bool IsColumnOfCurrentTable(const std::string& Name);
+    static void UseReadOnlyQueries(TIBTransaction& Transaction);
     std::string NotConnectedWarning() const;
     bool Connected() const;
 };

@@ -4,6 +4,7 @@
 #include "Webscope_frm.h"
 #include "ktProcess.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
@@ -26,7 +27,9 @@ void ReleaseStandardOutput()
 
 int main(int argc, char** argv)
 {
-    ktSetCommandLine(argc, argv);
+    // Some web servers pass a query string as arguments: a CGI run reads none.
+    bool runsAsCgi = std::getenv("GATEWAY_INTERFACE") != nullptr;
+    ktSetCommandLine(runsAsCgi ? 1 : argc, argv);
     return webscope::RunCGIRequest([] { return std::make_unique<webscope::TWebModule1>(); },
                                    {std::cin, std::cout, webscope::ProcessEnvironment(), ReleaseStandardOutput});
 }

@@ -21,8 +21,15 @@ std::string echo(CgiRequest request, std::vector<std::string> fields)
 TEST(WebscopeGateway, WritesHeaderLinesThenTheContent)
 {
     testsupport::ProcessResult r = runCgi(kEcho, {});
-    EXPECT_EQ(r.out, "Status: 200 OK\r\nContent-Type: text/html\r\nContent-Length: 27\r\n\r\n"
+    EXPECT_EQ(r.out, "Status: 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 27\r\n\r\n"
                      "calls=1\nmethod=GET\npath=/z\n");
+}
+
+TEST(WebscopeGateway, ContentThatIsNotUtf8IsSentAsWindows1252InUtf8)
+{
+    testsupport::ProcessResult r = runCgi(kEcho, {.method = "POST", .body = "name=M%FCller+%E2%82%AC", .args = {"name"}});
+    EXPECT_EQ(r.out, "Status: 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 47\r\n\r\n"
+                     "calls=1\nmethod=POST\npath=/z\nname=[M\xC3\xBCller \xE2\x82\xAC]\n");
 }
 
 TEST(WebscopeGateway, WithoutServerProtocolWritesTheContentAlone)
@@ -122,7 +129,7 @@ TEST(WebscopeGateway, ErrorAnswerKeepsTheMessageOutOfTheHeadersAndEscapesIt)
     std::string content = contentOf(r.out);
     std::string headers = r.out.substr(0, r.out.size() - content.size());
     EXPECT_EQ(headers, "Status: 500 bad  Location: x <script>alert(1)</script>\r\n"
-                       "Content-Type: text/html\r\nContent-Length: " + std::to_string(content.size()) +
+                       "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(content.size()) +
                        "\r\n\r\n");
     EXPECT_NE(content.find("<title>Internal Server Error 500</title>"), std::string::npos);
     EXPECT_NE(content.find("<h1>Internal Server Error 500</h1>"), std::string::npos);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace webscope_test;
 using testsupport::TempFolder;
 using testsupport::TestDatabase;
@@ -213,13 +215,17 @@ TEST_F(WebscopeRequest, FailingQueryWhileUnconnectedGivesTheTraceTwice)
 {
     TestDatabase parts(kPartsSchema);
     Aliases({{"Main", parts.location()}, {"Gone", parts.folder() + "/missing.fdb"}});
+    std::string missing = parts.folder() + "/missing.fdb";
     struct Case {
         std::string body;
         std::string alias;
         std::string location;
+        std::string message;
     } cases[] = {
-        {Form("Gone", "PARTS", "", "", "", "Gone"), "Gone", parts.folder() + "/missing.fdb"},
-        {"Databases=%zz", "*dummy*", ""},  // the fields cannot be read
+        {Form("Gone", "PARTS", "", "", "", "Gone"), "Gone", missing,
+         "I/O error during &quot;open&quot; operation for file &quot;" + missing +
+             "&quot;\r\nError while trying to open file\r\nNo such file or directory"},
+        {"Databases=%zz", "*dummy*", "", ""},  // the fields cannot be read
     };
     for (const Case& c : cases) {
         std::string response = Post(c.body);
@@ -228,7 +234,7 @@ TEST_F(WebscopeRequest, FailingQueryWhileUnconnectedGivesTheTraceTwice)
         std::string trace = response.substr(0, warningAt);
         EXPECT_EQ(trace.rfind("<br>{WebModuleCreate}\r\n", 0), 0u);
         EXPECT_TRUE(trace.ends_with(kExceptionLines)) << trace;
-        EXPECT_EQ(response.substr(warningAt), warning(c.alias, c.location) + trace);
+        EXPECT_EQ(response.substr(warningAt), warning(c.alias, c.location, c.message) + trace);
     }
 }
 
@@ -274,6 +280,116 @@ TEST_F(WebscopeRequest, DatabaseErrorWhileRenderingStaysInThePage)
                                    "<hr><p><p><font color=red>database error </font><p>\r\n"
                                    "\r\n</form>\r\n<!/frameset>\r\n</body>\r\n</html>\r\n"))
         << response.substr(response.size() - 500);
+}
+
+// Only what the page offers can be read: any other name gets the page of a
+// table that does not exist, and nothing is selected from it.
+TEST_F(WebscopeRequest, OnlyListedTablesAreRead)
+{
+    TestDatabase db(std::string(kPartsSchema) +
+                    "CREATE VIEW V_PARTS AS SELECT * FROM PARTS;"
+                    "SET TERM ^;"
+                    "CREATE PROCEDURE P_WRITE RETURNS (N INTEGER) AS"
+                    " BEGIN INSERT INTO STOCK VALUES (8); N = 1; SUSPEND; END^"
+                    "SET TERM ;^");
+    Aliases({{"Main", db.location()}});
+    auto unknownPage = [&](const std::string& name) {
+        std::string page = Post(Form("Main", "NO_SUCH", "", "", "", "Main"));
+        for (size_t at = page.find("NO_SUCH"); at != std::string::npos; at = page.find("NO_SUCH", at + name.size()))
+            page.replace(at, 7, name);
+        return page;
+    };
+    for (std::string name : {"SEC$USERS", "MON$ATTACHMENTS", "RDB$RELATIONS", "V_PARTS", "P_WRITE"})
+        EXPECT_EQ(Post(Form("Main", name, "", "", "", "Main")), unknownPage(name)) << name;
+    EXPECT_NE(db.isql("SELECT 'rows=' || COUNT(*) FROM STOCK;").find("rows=1"), std::string::npos);
+}
+
+TEST_F(WebscopeRequest, OnlyAColumnOfTheChosenTableSorts)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    for (std::string field : {"QTY", "RDB$DB_KEY", "name"})
+        EXPECT_EQ(Post(Form("Main", "PARTS", field, "", "", "Main")),
+                  page({.orderField = field,
+                        .sortOrder = "A",
+                        .databases = select("Databases", {"Main"}, 0),
+                        .oldDatabase = "Main",
+                        .tables = select("tables", {"PARTS", "STOCK"}, 0),
+                        .table = table(kPartsTitles, kPartsInServerOrder)}))
+            << field;
+}
+
+// Stored text in any encoding reaches the browser as UTF-8, with its charset named.
+TEST_F(WebscopeRequest, PageIsUtf8WithItsCharsetNamed)
+{
+    TestDatabase db("CREATE TABLE FIRMS (NAME VARCHAR(20), OLD VARCHAR(20) CHARACTER SET NONE);"
+                    "INSERT INTO FIRMS VALUES ('M\xC3\xBCller GmbH', CAST(x'436166E9' AS VARCHAR(4) CHARACTER SET NONE));");
+    testsupport::writeFile(ini, "[Databases]\r\nM\xFCnchen = " + db.location() + "\r\n"); // written in Latin-1
+    testsupport::ProcessResult r = runCgi(kWebscope, {.method = "GET", .args = {"/ini", ini}});
+    std::string content = contentOf(r.out);
+    EXPECT_EQ(r.out.substr(0, r.out.size() - content.size()),
+              "Status: 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                  std::to_string(content.size()) + "\r\n\r\n");
+    EXPECT_EQ(content, page({.databases = select("Databases", {"M\xC3\xBCnchen"}, 0),
+                             .oldDatabase = "M\xC3\xBCnchen",
+                             .tables = select("tables", {"FIRMS"}, 0),
+                             .table = table({"NAME", "OLD"}, {{"M\xC3\xBCller GmbH", "Caf\xC3\xA9"}})}));
+}
+
+// A connection lost while the alias list is filled frames that list itself.
+TEST_F(WebscopeRequest, DatabaseErrorInTheAliasListFramesTheList)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    // Prepares: two table lists while connecting, the select, then the alias list's table list.
+    std::string response = Run({.method = "GET", .env = {{"SUITE_FAULT", "prepare:4:before:connection shutdown"}}});
+    EXPECT_NE(response.find("<!frame>\r\n<hr><p>" + select("Databases", {"Main"}, 0) +
+                            "\r\n<input type=\"hidden\" name=\"Old_Database\" value=\"Main\" >\r\n"
+                            "<hr><p><br>{WebModuleCreate}\r\n"),
+              std::string::npos)
+        << response;
+    EXPECT_NE(response.find("<p><font color=red>database error </font><p>\r\n"
+                            "<SELECT name=\"tables\""),
+              std::string::npos);
+}
+
+TEST_F(WebscopeRequest, UnopenedDatabaseAddsItsMessageToTheWarning)
+{
+    TempFolder other;
+    std::string missing = other.file("no<such>.fdb");
+    Aliases({{"Gone", missing}});
+    std::string response = Get();
+    std::string encoded = other.file("no&lt;such&gt;.fdb");
+    size_t warningAt = response.find("<p><b>Warning:</b>");
+    ASSERT_NE(warningAt, std::string::npos) << response;
+    std::string expectedStart = "<p><b>Warning:</b> The following database is not connected\r\n<ul><pre>\r\n"
+                                "Gone -> " + encoded + "\r\nI/O error during";
+    EXPECT_EQ(response.substr(warningAt, expectedStart.size()), expectedStart) << response.substr(warningAt);
+    std::string message = response.substr(warningAt + expectedStart.size() - 16);
+    message = message.substr(0, message.find("\r\n</pre></ul>"));
+    EXPECT_NE(message.find(encoded), std::string::npos) << message;
+    EXPECT_EQ(message.find('<'), std::string::npos) << message;
+}
+
+// A web server may pass a query string as arguments: a CGI run takes none,
+// so the alias file is the one beside the program.
+TEST_F(WebscopeRequest, CgiRunIgnoresItsCommandLine)
+{
+    TestDatabase beside(kOtherSchema);
+    TestDatabase chosen(kPartsSchema);
+    Aliases({{"FromArguments", chosen.location()}});
+    std::string program = folder.file("Webscope.exe");
+    std::filesystem::copy_file(kWebscope, program);
+    testsupport::writeFile(folder.file("Firebird_Aliases.ini"), "[Databases]\r\nBeside = " + beside.location() + "\r\n");
+    CgiRequest request{.method = "GET", .env = {{"SERVER_PROTOCOL", std::nullopt}}, .args = {"/ini", ini}};
+    std::string withoutGateway = runCgi(program, request).out;
+    EXPECT_NE(withoutGateway.find("VALUE=\"FromArguments\""), std::string::npos);
+    request.env["GATEWAY_INTERFACE"] = "CGI/1.1";
+    testsupport::ProcessResult r = runCgi(program, request);
+    EXPECT_EQ(r.out, page({.databases = select("Databases", {"Beside"}, 0),
+                           .oldDatabase = "Beside",
+                           .tables = select("tables", {"BINS"}, 0),
+                           .table = table({"CODE"}, {{"b1"}})}));
 }
 
 } // namespace

@@ -34,7 +34,11 @@ protected:
         return module->PageProducer1.Content().Text();
     }
 
-    testsupport::TestDatabase db{"CREATE TABLE T (A INTEGER);"};
+    testsupport::TestDatabase db{"CREATE TABLE T (A INTEGER);"
+                                 "SET TERM ^;"
+                                 "CREATE PROCEDURE P_WRITE RETURNS (N INTEGER) AS"
+                                 " BEGIN INSERT INTO T VALUES (1); N = 1; SUSPEND; END^"
+                                 "SET TERM ;^"};
     testsupport::TempFolder folder;
     std::unique_ptr<TWebModule1> module;
 };
@@ -80,6 +84,21 @@ TEST_F(WebscopeModule, ChosenTableBringsTheScriptAndItsTable)
     EXPECT_NE(module->Program_Trace.Text().find("<br>{DataSetTableProducer1CreateContent}\r\n<br> Columns.Count = 1\r\n"
                                          "<br>{DataSetTableProducer1FormatCell}\r\n</ul>\r\n"),
               std::string::npos);
+}
+
+// Even a select that reaches a writing procedure changes nothing.
+TEST_F(WebscopeModule, SelectsChangeNothing)
+{
+    module->Connect_to_Database("First");
+    try {
+        module->Child_DataModule->OpenQuery("select * from P_WRITE");
+        while (!module->Child_DataModule->IBQuery_Basic->Eof())
+            module->Child_DataModule->IBQuery_Basic->Next();
+    } catch (const std::exception&) {
+        // A read-only transaction refuses the write itself.
+    }
+    module.reset();
+    EXPECT_NE(db.isql("SELECT 'rows=' || COUNT(*) FROM T;").find("rows=0"), std::string::npos);
 }
 
 TEST(WebscopeNames, CommaTextQuotesWhereNeeded)

@@ -118,7 +118,7 @@ TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
         const std::string& out = results[i].out;
         ASSERT_EQ(results[i].exitCode, 0) << results[i].err;
         EXPECT_EQ(out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << out;
-        EXPECT_NE(out.find("\r\nContent-Type: text/html\r\n"), std::string::npos);
+        EXPECT_NE(out.find("\r\nContent-Type: text/html; charset=utf-8\r\n"), std::string::npos);
         std::string content = contentOf(out);
         EXPECT_NE(out.find("\r\nContent-Length: " + std::to_string(content.size()) + "\r\n"), std::string::npos);
         std::string expected = "<input type=\"hidden\" name=\"Order_Field\" value=\"" + cases[i].orderField +
@@ -187,6 +187,18 @@ TEST(WebscopeBrowser, SortsByTitleSwitchesAliasAndRunsNoInjectedScript)
     EXPECT_EQ(browser.Evaluate("document.querySelector('input[name=Old_Database]').value"), posted);
     EXPECT_NE(browser.Evaluate("document.body.textContent").find("Warning: The following database is not connected"),
               std::string::npos);
+}
+
+TEST(WebscopeBrowser, ShowsStoredTextAsStored)
+{
+    TestDatabase db("CREATE TABLE FIRMS (NAME VARCHAR(20), OLD VARCHAR(20) CHARACTER SET NONE);"
+                    "INSERT INTO FIRMS VALUES ('M\xC3\xBCller GmbH', CAST(x'436166E9' AS VARCHAR(4) CHARACTER SET NONE));",
+                    TestDatabase::Access::Server);
+    ServedSite site(AliasFile({{"Main", db.location()}}));
+    HeadlessBrowser browser;
+    browser.Navigate(site.Url());
+    EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('td pre')].map(p => p.textContent).join('|')"),
+              "M\xC3\xBCller GmbH|Caf\xC3\xA9");
 }
 
 } // namespace

@@ -32,6 +32,7 @@ inline std::string page(const ExpectedPage& e)
 {
     return "<html>\r\n"
            "<head>\r\n"
+           "<meta charset=\"utf-8\">\r\n"
            "<title>Firebird tables</title>\r\n"
            "\r\n" +
            (e.script ? kScript : "") +
@@ -97,10 +98,12 @@ inline std::string table(const std::vector<std::string>& titles, const std::vect
 
 inline const std::string kNoTable = "<p><b>No table specified</b> \r\n";
 
-inline std::string warning(const std::string& alias, const std::string& location)
+// The database's message, when there was one, stands below the alias (already encoded).
+inline std::string warning(const std::string& alias, const std::string& location, const std::string& message = {})
 {
     return "<p><b>Warning:</b> The following database is not connected\r\n<ul><pre>\r\n" + alias + " -> " +
-           location + "\r\n</pre></ul>\r\n<p>The program trace follows\r\n<p><hr>\r\n";
+           location + "\r\n" + (message.empty() ? "" : message + "\r\n") +
+           "</pre></ul>\r\n<p>The program trace follows\r\n<p><hr>\r\n";
 }
 
 inline const std::string kExceptionLines =
