@@ -9,6 +9,7 @@
 #include "ktDialogs.h"
 #include "ktFileUtils.h"
 #include "ktProcess.h"
+#include "ktTextEncoding.h"
 
 const char* const ktTextFilesFilter =
     "Text Files|*.ini;*.txt;*.log;*.dat;*.cfg|Text Files (*.txt)|*.txt|Ini Files (*.ini)|*.ini|"
@@ -147,9 +148,10 @@ void TktCustomFile_IO::DoReadComplete()
 
 void TktCustomFile_IO::DoWriteComplete()
 {
-    SetModified(false);
+    // A save is complete only once the new file is in place.
     if (MakeBackup_)
         CommitTempFile();
+    SetModified(false);
     if (OnWriteComplete)
         OnWriteComplete(*this);
 }
@@ -197,13 +199,18 @@ void TktCustomFile_IO::Read()
         return;
     const std::string path = FullPath();
     try {
-        std::istringstream content(ktReadFile(path));
+        std::string text = ktReadFile(path);
+        ByteOrderMark_ = ktStripByteOrderMark(text);
         if (Control_) {
+            Windows1252_ = !ktIsValidUtf8(text);
             TStringList lines;
-            lines.SetText(content.str());
+            lines.SetText(Windows1252_ ? ktWindows1252ToUtf8(text) : text);
             Control_->SetLines(lines);
             DoReadComplete();
-        } else if (ReadFromStream(content)) {
+            return;
+        }
+        std::istringstream content(std::move(text));
+        if (ReadFromStream(content)) {
             DoReadComplete();
         }
     } catch (const std::exception& e) {
@@ -245,15 +252,43 @@ void TktCustomFile_IO::WriteTarget(const std::string& target)
 {
     std::string content;
     if (Control_) {
-        content = Control_->Lines().Text();
+        content = ControlText();
     } else {
         std::ostringstream out;
-        if (!WriteToStream(out))
+        if (!WriteToStream(out)) {
+            DiscardPendingTempFile();
             return;
+        }
         content = out.str();
     }
-    ktWriteFileDurably(target, content);
+    ktWriteFileDurably(target, ByteOrderMark_ ? ktUtf8ByteOrderMark + content : content);
     DoWriteComplete();
+}
+
+std::string TktCustomFile_IO::ControlText()
+{
+    std::string text = Control_->Lines().Text();
+    if (!Windows1252_)
+        return text;
+    if (auto bytes = ktUtf8ToWindows1252(text))
+        return std::move(*bytes);
+    // A character the code page lacks: the file becomes UTF-8 rather than lose it.
+    Windows1252_ = false;
+    return text;
+}
+
+void TktCustomFile_IO::OfferWriteError(const std::string& AFilename)
+{
+    try {
+        throw;
+    } catch (const EInOutError& e) {
+        const EInOutError decorated(e.what() + WriteErrorHint(e.ErrorCode), e.ErrorCode);
+        if (!DoWriteError(AFilename, decorated))
+            throw decorated;
+    } catch (const std::exception& e) {
+        if (!DoWriteError(AFilename, e))
+            throw;
+    }
 }
 
 void TktCustomFile_IO::WriteTo(const std::string& AFilename)
@@ -263,15 +298,9 @@ void TktCustomFile_IO::WriteTo(const std::string& AFilename)
     try {
         target = GetWriteName();
         WriteTarget(target);
-    } catch (const EInOutError& e) {
+    } catch (const std::exception&) {
         DiscardPendingTempFile();
-        const EInOutError decorated(e.what() + WriteErrorHint(e.ErrorCode), e.ErrorCode);
-        if (!DoWriteError(target, decorated))
-            throw decorated;
-    } catch (const std::exception& e) {
-        DiscardPendingTempFile();
-        if (!DoWriteError(target, e))
-            throw;
+        OfferWriteError(target);
     }
 }
 
@@ -392,6 +421,8 @@ void TktCustomFile_IO::NewFile()
         return;
     if (Control_)
         Control_->SetLines(TStringList());
+    ByteOrderMark_ = false;
+    Windows1252_ = false;
     SetFilename(std::string());
 }
 

@@ -117,6 +117,15 @@ protected:
     // BackupExtention; "~" gives ".~" and the file's own extension; "." gives ".bak".
     std::string BackupName() const;
 
+    // Called inside a catch block: offers the error being handled to
+    // OnWriteError (with the hint of a read-only or missing medium) and
+    // propagates it unless dropped.
+    void OfferWriteError(const std::string& AFilename);
+
+    // The file last read began with a UTF-8 byte-order mark; a save writes it back.
+    bool ByteOrderMark() const { return ByteOrderMark_; }
+    void SetByteOrderMark(bool value) { ByteOrderMark_ = value; }
+
     // The three file steps of CommitTempFile; each answers whether it succeeded.
     virtual bool DeleteBackupFile(const std::string& backup);
     // Keeps the old file where it is and makes backup the same content.
@@ -143,6 +152,10 @@ private:
     bool Modified_ = false;
     std::string TempFileName_;
     std::string PendingTempFile_;   // the unique temporary file of a save in progress
+    bool ByteOrderMark_ = false;
+    bool Windows1252_ = false;      // the control's file was not UTF-8 and is written back as read
+
+    std::string ControlText();
 
     void WriteTarget(const std::string& target);
     void DiscardPendingTempFile();

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <istream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 #include "ktDialogs.h"
 #include "ktErrors.h"
 #include "ktFileUtils.h"
 #include "ktNumbers.h"
 #include "ktProcess.h"
+#include "ktTextEncoding.h"
 
 namespace {
 
@@ -44,6 +47,16 @@ bool SectionNameLess(const std::string& a, const std::string& b)
 bool IsCommentStart(char c)
 {
     return std::string_view(" /;:'").find(c) != std::string_view::npos;
+}
+
+// The name of a section header line (blanks around it allowed), nothing for
+// any other line.
+std::optional<std::string> HeaderName(const std::string& Line)
+{
+    const std::string line = Trim_kt(Line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
 }
 
 long double TextToFloatOrZero(const std::string& text)
@@ -172,13 +185,13 @@ void TktINI_File::StoreFileValue(const std::string& Section, const std::string& 
 
 void TktINI_File::ParseLine(const std::string& Line)
 {
+    if (auto name = HeaderName(Line)) {
+        CurrentSection_ = std::move(*name);
+        return;
+    }
     const std::string line = Trim_kt(Line);
     if (line.empty() || IsCommentStart(line.front()))
         return;
-    if (line.front() == '[') {
-        CurrentSection_ = line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
-        return;
-    }
     const size_t equals = line.find('=');
     if (equals == std::string::npos)
         return;
@@ -187,12 +200,13 @@ void TktINI_File::ParseLine(const std::string& Line)
 
 void TktINI_File::ReadFromText(std::istream& F)
 {
-    CurrentSection_ = StartOfFile;
-    std::string line;
-    while (std::getline(F, line))
-        ParseLine(line);
+    std::string text{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
     if (F.bad())
         throw EInOutError("Cannot read file \"" + FullPath() + "\"", 0);
+    ktStripByteOrderMark(text);
+    TStringList lines;
+    lines.SetText(text);
+    ReadFromStrings(lines);
 }
 
 void TktINI_File::ReadFromStrings(const TStringList& lines)
@@ -463,13 +477,13 @@ void TktINI_File::WriteRecords(std::ostream& F, const T_kt_ini_Section& section)
 
 T_kt_ini_Record* TktINI_File::MatchLine(const std::string& Line)
 {
+    if (auto name = HeaderName(Line)) {
+        CurrentSection_ = std::move(*name);
+        return nullptr;
+    }
     const std::string line = Trim_kt(Line);
     if (line.empty() || IsCommentStart(line.front()))
         return nullptr;
-    if (line.front() == '[') {
-        CurrentSection_ = line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
-        return nullptr;
-    }
     const size_t equals = line.find('=');
     if (equals == std::string::npos)
         return nullptr;
@@ -493,74 +507,140 @@ void TktINI_File::WriteUpdate(std::ostream& F)
 
 void TktINI_File::WriteGenerate(std::ostream& F)
 {
-    for (size_t i = 0; i < Sections_.size(); ++i) {
-        const T_kt_ini_Section& section = *Sections_[i];
-        if (!SameText_kt(section.Name, StartOfFile)) {
-            if (i > 0)
-                F << CRLF;
-            F << "[" << section.Name << "]" << CRLF;
-        }
-        WriteRecords(F, section);
+    // Keys before the first header belong to the start of the file, so they
+    // come first whatever names sort before theirs.
+    const auto isStart = [](const auto& section) { return SameText_kt(section->Name, StartOfFile); };
+    const auto start = std::find_if(Sections_.begin(), Sections_.end(), isStart);
+    if (start != Sections_.end())
+        WriteRecords(F, **start);
+    bool first = start == Sections_.end();
+    for (const auto& section : Sections_) {
+        if (isStart(section))
+            continue;
+        if (!first)
+            F << CRLF;
+        first = false;
+        F << "[" << section->Name << "]" << CRLF;
+        WriteRecords(F, *section);
     }
 }
 
 void TktINI_File::WriteAddSection(std::ostream& F, const std::string& Section)
 {
-    const std::string header = "[" + Section + "]";
-    const std::string upperHeader = UpperCase_kt(header);
+    const std::string upper = UpperCase_kt(Section);
+    const auto headerOf = [&upper](const std::string& line) -> std::optional<bool> {
+        const auto name = HeaderName(line);
+        return name ? std::optional<bool>(UpperCase_kt(*name) == upper) : std::nullopt;
+    };
     const std::vector<std::string>& old = OldLines_.Lines();
     size_t next = 0;
-    bool matched = false;
-    while (next < old.size() && !matched) {
+    for (; next < old.size() && headerOf(old[next]) != true; ++next)
         F << old[next] << CRLF;
-        matched = UpperCase_kt(old[next]) == upperHeader;
-        ++next;
-    }
-    if (!matched)
-        F << CRLF << header << CRLF;
+    const bool matched = next < old.size();
+    if (matched)
+        F << old[next++] << CRLF;
+    else
+        F << CRLF << "[" << Section << "]" << CRLF;
     if (const T_kt_ini_Section* section = FindSection(Section))
         WriteRecords(F, *section);
-    if (!matched)
-        return;
-    while (next < old.size() && !old[next].starts_with("["))
-        ++next;
-    if (next < old.size())
-        F << CRLF;
-    for (; next < old.size(); ++next)
+    // The old lines of the section, and of any later copy of it, are dropped.
+    bool inSection = true;
+    bool separated = false;
+    for (; next < old.size(); ++next) {
+        if (const auto ours = headerOf(old[next]))
+            inSection = *ours;
+        if (inSection)
+            continue;
+        if (!separated)
+            F << CRLF;
+        separated = true;
         F << old[next] << CRLF;
+    }
+}
+
+namespace {
+
+// Puts the component's file name back unless the save completed.
+class NameRestore {
+public:
+    explicit NameRestore(TktCustomFile_IO& file) : File_(file), Directory_(file.Directory()), Filename_(file.Filename())
+    {
+    }
+    ~NameRestore()
+    {
+        if (Restore_) {
+            File_.SetDirectory(Directory_);
+            File_.SetFilename(Filename_);
+        }
+    }
+    NameRestore(const NameRestore&) = delete;
+    NameRestore& operator=(const NameRestore&) = delete;
+    void Keep() { Restore_ = false; }
+
+private:
+    TktCustomFile_IO& File_;
+    std::string Directory_;
+    std::string Filename_;
+    bool Restore_ = true;
+};
+
+} // namespace
+
+std::string TktINI_File::NewTempFileName() const
+{
+    const std::string target = FullPath();
+    const std::string temp = ktChangeFileExt(target, ".ktb");
+    if (temp != target && temp != BackupName())
+        return temp;
+    return ktCreateUniqueFile(Directory(), "." + Filename() + ".ktb");
+}
+
+std::string TktINI_File::BuildText()
+{
+    std::ostringstream text;
+    switch (WriteMode_) {
+    case ktWM_Update:
+        WriteUpdate(text);
+        break;
+    case ktWM_Generate:
+        WriteGenerate(text);
+        break;
+    case ktWM_AddSection:
+        WriteAddSection(text, CurrentSection_);
+        break;
+    }
+    return (ByteOrderMark() ? ktUtf8ByteOrderMark : "") + text.str();
 }
 
 void TktINI_File::SaveToFile(const std::string& AFilename)
 {
     const std::string oldFile = FullPath();
-    SetTempFileName(ktChangeFileExt(oldFile, ".ktb"));
-    if (ktFileExists(oldFile))
-        OldLines_.SetText(ktReadFile(oldFile));
-    else
-        OldLines_.Clear();
+    std::string oldText = ktFileExists(oldFile) ? ktReadFile(oldFile) : std::string();
+    SetByteOrderMark(ktStripByteOrderMark(oldText));
+    OldLines_.SetText(oldText);
+    const std::string text = BuildText();
 
-    try {
-        std::ostringstream text;
-        switch (WriteMode_) {
-        case ktWM_Update:
-            WriteUpdate(text);
-            break;
-        case ktWM_Generate:
-            WriteGenerate(text);
-            break;
-        case ktWM_AddSection:
-            WriteAddSection(text, CurrentSection_);
-            break;
-        }
-        ktWriteFileDurably(TempFileName(), text.str());
-        SetModified(false);
-    } catch (const std::exception& e) {
-        if (!DoReadError(oldFile, e))
-            throw;
-    }
-
+    // The temporary file lies beside the file it is to become.
+    NameRestore name(*this);
     SetFilename(AFilename);
-    CommitTempFile();
+    const std::string target = FullPath();
+    SetTempFileName(std::string());
+    try {
+        SetTempFileName(NewTempFileName());
+        ktWriteFileDurably(TempFileName(), text);
+    } catch (const std::exception&) {
+        ::unlink(TempFileName().c_str());
+        OfferWriteError(target);
+        return;
+    }
+    try {
+        CommitTempFile();
+    } catch (...) {
+        ::unlink(TempFileName().c_str());
+        throw;
+    }
+    name.Keep();
+    SetModified(false);
 }
 
 void TktINI_File::SaveNamed(const std::string& AFilename)

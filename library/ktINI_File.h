@@ -134,6 +134,10 @@ private:
     void WriteRecords(std::ostream& F, const T_kt_ini_Section& section) const;
     T_kt_ini_Record* MatchLine(const std::string& Line);
     void ShowCmdLineHelp();
+    // The file's text by WriteMode, from OldLines and the model.
+    std::string BuildText();
+    // FullPath with ".ktb", or a unique name when that is the file or its backup.
+    std::string NewTempFileName() const;
 
     std::vector<std::unique_ptr<T_kt_ini_Section>> Sections_;   // sorted by upper-cased name
     std::string CurrentSection_ = StartOfFile;

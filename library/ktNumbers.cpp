@@ -1,5 +1,6 @@
 #include "ktNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cfloat>
@@ -29,6 +30,27 @@ std::string NonFinite(long double value)
     return value < 0 ? "-INF" : "INF";
 }
 
+// Whether a number out of the floating range is too large rather than too
+// small: its size is 10 to the power of the place of its first non-zero digit
+// plus its exponent. digits holds the mantissa ("12.5"), exponent its text.
+bool TooLarge(std::string_view digits, std::string_view exponent)
+{
+    const size_t point = std::min(digits.find('.'), digits.size());
+    const size_t first = digits.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    // Kept far below the limits of long long: any exponent past them decides alone.
+    constexpr long long Limit = 1'000'000'000'000LL;
+    long long power = first < point ? static_cast<long long>(point - first - 1)
+                                    : -static_cast<long long>(first - point);
+    long long given = 0;
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    for (const char c : exponent.substr(!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')))
+        given = std::min(given * 10 + (c - '0'), Limit);
+    power += negative ? -given : given;
+    return power >= 0;
+}
+
 } // namespace
 
 bool ktTryTextToFloat(std::string_view text, long double& value)
@@ -50,13 +72,11 @@ bool ktTryTextToFloat(std::string_view text, long double& value)
     }
     if (digitCount == 0)
         return false;
-    bool negativeExponent = false;
+    const size_t mantissaEnd = pos;
     if (pos < number.size() && (number[pos] == 'e' || number[pos] == 'E')) {
         size_t expPos = pos + 1;
-        if (expPos < number.size() && (number[expPos] == '+' || number[expPos] == '-')) {
-            negativeExponent = number[expPos] == '-';
+        if (expPos < number.size() && (number[expPos] == '+' || number[expPos] == '-'))
             ++expPos;
-        }
         const size_t expEnd = SkipDigits(number, expPos);
         if (expEnd == expPos)
             return false;
@@ -68,7 +88,9 @@ bool ktTryTextToFloat(std::string_view text, long double& value)
     long double parsed = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
     if (error == std::errc::result_out_of_range)
-        parsed = negativeExponent ? 0.0L : HUGE_VALL;
+        parsed = TooLarge(number.substr(0, mantissaEnd), number.substr(std::min(mantissaEnd + 1, number.size())))
+                     ? HUGE_VALL
+                     : 0.0L;
     else if (error != std::errc() || end != number.data() + number.size())
         return false;
     value = negative ? -parsed : parsed;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <istream>
 #include <ostream>
 #include <set>
 #include <unistd.h>
@@ -241,6 +242,64 @@ TEST_F(FileIOSaveTest, FailedBackupWriteLeavesOldFileAndNoTemporaryFile)
     EXPECT_THROW(plain.WriteTo(folder.file("data.txt")), std::runtime_error);
     EXPECT_EQ(readFile(folder.file("data.txt")), "previous");
     EXPECT_EQ(FolderContents(), std::set<std::string>{"data.txt"});
+}
+
+TEST_F(FileIOSaveTest, WriteToWithNothingToWriteLeavesNothingBehind)
+{
+    TktFile_IO plain;
+    plain.SetMakeBackup(true);
+    for (int i = 0; i < 3; ++i)
+        plain.WriteTo(folder.file("x.txt"));
+    EXPECT_EQ(FolderContents(), std::set<std::string>{});
+}
+
+TEST_F(FileIOSaveTest, FailedSwapIsNoCompletedSave)
+{
+    file.SetMakeBackup(true);
+    fs::create_directory(folder.file("taken"));   // a folder where the file should go: the rename fails
+    writeFile(folder.file("taken/inside"), "x");
+    std::string offered;
+    file.OnWriteError = [&offered](TktCustomFile_IO&, const std::string&, const std::exception& e) {
+        offered = e.what();
+        return true;
+    };
+    Edit({"unsaved"});
+    dialogs.QueueAnswer(TktModalResult::Yes);
+    dialogs.QueueSaveFile(folder.file("taken"));
+    EXPECT_FALSE(file.QuerySaveChanges()) << "the save did not complete";
+    EXPECT_EQ(offered, "Unable to complete the file save.");
+    EXPECT_TRUE(file.Modified());
+    EXPECT_TRUE(memo.Modified());
+    EXPECT_EQ(writeComplete, 0);
+    EXPECT_EQ(FolderContents(), std::set<std::string>{"taken"});
+}
+
+TEST_F(FileIOSaveTest, ByteOrderMarkIsSkippedAndWrittenBack)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        std::string saved;
+    } cases[] = {{bom + "[Database]\r\nalias=Demo\r\n", bom + "[Database]\r\nalias=Demo\r\nx\r\n"},
+                 {"[Database]\r\nalias=Demo\r\n", "[Database]\r\nalias=Demo\r\nx\r\n"}};
+    for (const auto& c : cases) {
+        writeFile(folder.file("rows.dat"), c.text);
+        file.OpenFile(folder.file("rows.dat"));
+        EXPECT_EQ(memo.Lines(), (TStringList{"[Database]", "alias=Demo"}));
+        Edit({"[Database]", "alias=Demo", "x"});
+        file.Save();
+        EXPECT_EQ(readFile(folder.file("rows.dat")), c.saved);
+    }
+
+    std::string seen;
+    TktFile_IO events;
+    events.OnRead = [&seen](TktCustomFile_IO&, std::istream& F) { std::getline(F, seen); };
+    events.OnWrite = [](TktCustomFile_IO&, std::ostream& F) { F << "written"; };
+    writeFile(folder.file("events.dat"), bom + "first");
+    events.OpenFile(folder.file("events.dat"));
+    EXPECT_EQ(seen, "first");
+    events.Save();
+    EXPECT_EQ(readFile(folder.file("events.dat")), bom + "written");
 }
 
 TEST_F(FileIOSaveTest, SaveAsDialogAndOverwriteQuestion)

@@ -96,6 +96,21 @@ TEST_F(IniWriteTest, UpdateKeepsTheOldLinesAndRefreshesKnownKeys)
     EXPECT_EQ(ini.OldLines().Count(), 7);
 }
 
+TEST_F(IniWriteTest, EveryLineEndStyleReadsAndUpdatesAlike)
+{
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        ini.Clear();
+        const std::string e = end;
+        Load("top=0" + e + "[S]" + e + "k = old" + e + "; note" + e + "[T]" + e + "t=1" + e);
+        EXPECT_EQ(ini.ReadString("__StartOfFile", "top"), "0");
+        EXPECT_EQ(ini.ReadString("S", "k"), "old");
+        EXPECT_EQ(ini.ReadString("T", "t"), "1");
+        ini.WriteString("S", "k", "new");
+        ini.Save();
+        EXPECT_EQ(Saved(), "top=0\r\n[S]\r\nk = new\r\n; note\r\n[T]\r\nt=1\r\n");
+    }
+}
+
 TEST_F(IniWriteTest, UpdateWritesTheFileValueOfCommandLineKeys)
 {
     writeFile(folder.file("a.ini"), "[S]\nalias=fromfile\nother=1\n");
@@ -140,6 +155,21 @@ TEST_F(IniWriteTest, GenerateWithoutStartOfFileKeys)
     EXPECT_EQ(Saved(), "[a]\r\ny = 2\r\n\r\n[B]\r\nx = 1\r\n");
 }
 
+TEST_F(IniWriteTest, GenerateWritesStartOfFileKeysBeforeSectionsThatSortFirst)
+{
+    for (const char* name : {"", " blank", "#hash", "!bang", "$dollar", "-dash", ".dot"}) {
+        ini.Clear();
+        ini.WriteString("__StartOfFile", "top", "1");
+        ini.WriteString(name, "inner", "2");
+        ini.SetWriteMode(ktWM_Generate);
+        ini.Save();
+        EXPECT_EQ(Saved(), std::string("top = 1\r\n\r\n[") + name + "]\r\ninner = 2\r\n") << name;
+        ini.Clear();
+        ini.Read();
+        EXPECT_EQ(ini.ReadString("__StartOfFile", "top"), "1") << name;
+    }
+}
+
 TEST_F(IniWriteTest, AddSectionReplacesOneSectionInPlace)
 {
     Load("[S]\ns=1\n[T]\n; old comment\nold=1\nt=1\n\n[U]\nu=1\n");
@@ -153,12 +183,25 @@ TEST_F(IniWriteTest, AddSectionReplacesOneSectionInPlace)
 
 TEST_F(IniWriteTest, AddSectionAppendsAMissingSection)
 {
-    Load("[S]\ns=1\n [T]\n[T] x\n");
+    Load("[S]\ns=1\n[T] x\n");
     ini.WriteString("t", "k", "v");
     ini.SetWriteMode(ktWM_AddSection);
     ini.Save();
-    EXPECT_EQ(Saved(), "[S]\r\ns=1\r\n [T]\r\n[T] x\r\n\r\n[t]\r\nk = v\r\n")
-        << "a header with blanks or text around it does not count";
+    EXPECT_EQ(Saved(), "[S]\r\ns=1\r\n[T] x\r\n\r\n[t]\r\nk = v\r\n") << "text after the \"]\" names another section";
+}
+
+TEST_F(IniWriteTest, AddSectionKnowsIndentedHeadersAndReplacesEveryCopy)
+{
+    Load("[Demo.PARTS]\nold=1\n  [Demo.SUPPLIERS]\ns=1\n [Demo.PARTS] \nold=9\n[Other]\no=1\n");
+    ini.Clear();
+    ini.WriteString("Demo.PARTS", "w", "80");
+    ini.SetWriteMode(ktWM_AddSection);
+    ini.Save();
+    EXPECT_EQ(Saved(), "[Demo.PARTS]\r\nw = 80\r\n\r\n  [Demo.SUPPLIERS]\r\ns=1\r\n[Other]\r\no=1\r\n");
+    ini.Clear();
+    ini.Read();
+    EXPECT_EQ(ini.ReadString("Demo.PARTS", "w"), "80");
+    EXPECT_EQ(ini.ReadString("Demo.SUPPLIERS", "s"), "1");
 }
 
 TEST_F(IniWriteTest, AddSectionMatchesTheHeaderIgnoringCaseAtTheEnd)
@@ -204,20 +247,128 @@ TEST_F(IniWriteTest, SaveAsAsksBeforeOverwriting)
     EXPECT_EQ(ini.FullPath(), folder.file("other.ini"));
 }
 
-TEST_F(IniWriteTest, WriteErrorIsOfferedToOnReadErrorAndKeepsTheOldFile)
+TEST_F(IniWriteTest, WriteErrorIsOfferedToOnWriteErrorAndKeepsTheOldFile)
 {
     Load("[S]\nk=old\n");
     ini.WriteString("S", "k", "new");
     std::filesystem::create_directory(folder.file("a.ktb"));   // the temporary file cannot be created
     std::string offered;
-    ini.OnReadError = [&offered](TktCustomFile_IO&, const std::string& name, const std::exception&) {
+    bool readErrorOffered = false;
+    ini.OnWriteError = [&offered](TktCustomFile_IO&, const std::string& name, const std::exception&) {
         offered = name;
         return false;
     };
+    ini.OnReadError = [&readErrorOffered](TktCustomFile_IO&, const std::string&, const std::exception&) {
+        readErrorOffered = true;
+        return true;
+    };
     EXPECT_THROW(ini.Save(), EInOutError);
     EXPECT_EQ(offered, folder.file("a.ini"));
+    EXPECT_FALSE(readErrorOffered);
     EXPECT_EQ(Saved(), "[S]\nk=old\n");
     EXPECT_FALSE(std::filesystem::exists(folder.file("a.bak")));
+    EXPECT_TRUE(ini.Modified());
+}
+
+TEST_F(IniWriteTest, SaveAsOntoAnotherFileSystem)
+{
+    SmallTmpfs other(folder.file("other"));
+    if (!other.Mounted())
+        GTEST_SKIP() << other.Why() << " (the test needs a second file system)";
+    ASSERT_NE(SmallTmpfs::DeviceOf(folder.path()), SmallTmpfs::DeviceOf(other.file(".")));
+    Load("[S]\nk=old\n");
+    ini.WriteString("S", "k", "new");
+    ASSERT_TRUE(ini.Modified());
+    dialogs.QueueSaveFile(other.file("b.ini"));
+    ini.SaveAs();
+    EXPECT_EQ(readFile(other.file("b.ini")), "[S]\r\nk=new\r\n");
+    EXPECT_EQ(ini.FullPath(), other.file("b.ini"));
+    EXPECT_FALSE(ini.Modified());
+    EXPECT_EQ(other.Contents(), std::vector<std::string>{"b.ini"});
+    EXPECT_EQ(Saved(), "[S]\nk=old\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.ktb")));
+}
+
+TEST_F(IniWriteTest, TemporaryFileIsNeverTheFileOrItsBackup)
+{
+    const struct {
+        const char* name;
+        const char* extention;
+        const char* backup;
+    } cases[] = {{"a.ini", "ktb", "a.ktb"}, {"data.ktb", "bak", "data.bak"}, {"plain", "ktb", "plain.ktb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.file("t"));
+        std::filesystem::create_directory(folder.file("t"));
+        const std::string path = folder.file("t/") + c.name;
+        writeFile(path, "[S]\r\nk=old\r\n");
+        TktINI_File file;
+        file.SetBackupExtention(c.extention);
+        file.SetFilename(path);
+        file.Read();
+        file.WriteString("S", "k", "new");
+        file.Save();
+        EXPECT_EQ(readFile(path), "[S]\r\nk=new\r\n");
+        EXPECT_EQ(readFile(folder.file("t/") + c.backup), "[S]\r\nk=old\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("t")),
+                                std::filesystem::directory_iterator()),
+                  2);
+        EXPECT_FALSE(file.Modified());
+    }
+}
+
+TEST_F(IniWriteTest, FailedWriteNeverReplacesTheFile)
+{
+    SmallTmpfs small(folder.file("small"));
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Why() << " (the test needs a small file system to fill)";
+    const std::string previous = "[S]\r\nk=old\r\n[T]\r\nt=1\r\n";
+    writeFile(small.file("a.ini"), previous);
+    ini.SetFilename(small.file("a.ini"));
+    ini.Read();
+    for (int i = 0; i < 2000; ++i)
+        ini.WriteString("S", "key" + std::to_string(i), std::string(60, 'v'));   // far more than 64 KiB
+    ini.SetWriteMode(ktWM_Generate);
+    std::string offered;
+    ini.OnWriteError = [&offered](TktCustomFile_IO&, const std::string& name, const std::exception& e) {
+        offered = name + ": " + e.what();
+        return true;
+    };
+    ini.OnReadError = [](TktCustomFile_IO&, const std::string&, const std::exception&) { return true; };
+
+    ini.Save();   // the disk fills up
+    EXPECT_NE(offered.find(small.file("a.ini") + ": "), std::string::npos) << offered;
+    EXPECT_EQ(readFile(small.file("a.ini")), previous);
+    EXPECT_EQ(small.Contents(), std::vector<std::string>{"a.ini"});
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_EQ(ini.FullPath(), small.file("a.ini"));
+
+    ASSERT_TRUE(small.MakeReadOnly());
+    ini.OnWriteError = nullptr;
+    ini.SetWriteMode(ktWM_Update);
+    try {
+        ini.Save();
+        ADD_FAILURE() << "a save onto a read-only file system succeeded";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, EROFS);
+        EXPECT_NE(std::string(e.what()).find(" - Floppy is write protected"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(small.file("a.ini")), previous);
+    EXPECT_EQ(small.Contents(), std::vector<std::string>{"a.ini"});
+    EXPECT_TRUE(ini.Modified());
+}
+
+TEST_F(IniWriteTest, ByteOrderMarkIsSkippedAndKept)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Load(bom + "[Database]\r\nalias=Demo\r\n");
+    EXPECT_EQ(ini.ReadString("Database", "alias"), "Demo");
+    ini.WriteString("Database", "alias", "Other");
+    ini.Save();
+    EXPECT_EQ(Saved(), bom + "[Database]\r\nalias=Other\r\n");
+    ini.SetWriteMode(ktWM_AddSection);
+    ini.Save();
+    EXPECT_EQ(Saved(), bom + "[Database]\r\nalias = Other\r\n");
 }
 
 } // namespace

@@ -31,15 +31,36 @@ TEST(ktTryTextToFloat, AcceptsDecimalNumbersOnly)
     }
 }
 
-TEST(ktTryTextToFloat, OutOfRangeSaturates)
+TEST(ktTryTextToFloat, OutOfRangeSaturatesBySizeNotByExponentSign)
 {
-    long double value = 0;
-    ASSERT_TRUE(ktTryTextToFloat("1e99999", value));
-    EXPECT_TRUE(std::isinf(value));
-    ASSERT_TRUE(ktTryTextToFloat("-1e99999", value));
-    EXPECT_TRUE(std::isinf(value) && value < 0);
-    ASSERT_TRUE(ktTryTextToFloat("1e-99999", value));
-    EXPECT_EQ(value, 0);
+    const std::string zeros(6000, '0');
+    const long double inf = HUGE_VALL;
+    const struct {
+        std::string text;
+        long double value;
+        int truncated;
+    } cases[] = {
+        {"1e99999", inf, INT_MAX},
+        {"-1e99999", -inf, INT_MIN},
+        {"1e-99999", 0, 0},
+        {"-1e-99999", 0, 0},
+        {"0." + zeros + "1", 0, 0},
+        {"-0." + zeros + "1", 0, 0},
+        {"1" + zeros + "e-10", inf, INT_MAX},
+        {"-1" + zeros + ".5e-10", -inf, INT_MIN},
+        {"1" + zeros, inf, INT_MAX},
+        {"0." + zeros + "1e+10", 0, 0},
+        {"000" + zeros + "1e-99999", 0, 0},
+        {"0.0001e99999", inf, INT_MAX},
+        {"1e-999999999999999999999999", 0, 0},
+        {"1e+999999999999999999999999", inf, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        long double value = 7;
+        ASSERT_TRUE(ktTryTextToFloat(c.text, value)) << c.text.substr(0, 20);
+        EXPECT_EQ(value, c.value) << c.text.substr(0, 20) << "..." << c.text.substr(c.text.size() - 8);
+        EXPECT_EQ(ktTruncToInt(value), c.truncated) << c.text.substr(0, 20);
+    }
 }
 
 TEST(ktTruncToInt, TruncatesTowardZeroAndClamps)
