@@ -61,6 +61,43 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t& pos)
     return c;
 }
 
+char32_t From1252(unsigned char b)
+{
+    return b >= 0x80 && b < 0xA0 ? High1252[b - 0x80] : char32_t{b};
+}
+
+// A multi-byte character that the end of the text cuts short.
+bool CutShort(std::string_view text, size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || pos + length <= text.size())
+        return false;
+    for (size_t i = pos + 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+// Appends text with its stray bytes read as Windows-1252; unless `final`,
+// stops before a character cut short at the end. Returns the bytes used.
+size_t Repair(std::string_view text, bool final, std::string& out)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t next = pos;
+        if (NextUtf8(text, next)) {
+            out.append(text.substr(pos, next - pos));
+            pos = next;
+        } else if (!final && CutShort(text, pos)) {
+            break;
+        } else {
+            AppendUtf8(out, From1252(static_cast<unsigned char>(text[pos++])));
+        }
+    }
+    return pos;
+}
+
 std::optional<char> To1252(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -93,10 +130,8 @@ std::string ktWindows1252ToUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? High1252[b - 0x80] : char32_t{b});
-    }
+    for (const char ch : text)
+        AppendUtf8(out, From1252(static_cast<unsigned char>(ch)));
     return out;
 }
 
@@ -112,4 +147,24 @@ std::optional<std::string> ktUtf8ToWindows1252(std::string_view text)
         out += *b;
     }
     return out;
+}
+
+void TUtf8Repair::Feed(std::string_view part, std::string& output)
+{
+    std::string joined;
+    if (!FPending.empty()) {
+        joined = FPending + std::string(part);
+        part = joined;
+    }
+    const size_t before = output.size();
+    const size_t used = Repair(part, false, output);
+    FChanged = FChanged || output.size() - before != used;
+    FPending.assign(part.substr(used));
+}
+
+void TUtf8Repair::Finish(std::string& output)
+{
+    FChanged = FChanged || !FPending.empty(); // a character cut short
+    Repair(FPending, true, output);
+    FPending.clear();
 }

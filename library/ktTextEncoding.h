@@ -18,3 +18,20 @@ bool ktIsValidUtf8(std::string_view text);
 std::string ktWindows1252ToUtf8(std::string_view text);
 // The reverse; nothing when a character has no Windows-1252 byte.
 std::optional<std::string> ktUtf8ToWindows1252(std::string_view text);
+
+// Makes a text that arrives in parts valid UTF-8: each byte outside a valid
+// sequence becomes its Windows-1252 character; a sequence cut at the end of
+// one part is completed by the next.
+class TUtf8Repair {
+public:
+    // Appends the repaired part to `output`.
+    void Feed(std::string_view part, std::string& output);
+    // Ends the text: an unfinished sequence is read as Windows-1252.
+    void Finish(std::string& output);
+    // Whether any byte so far was not valid UTF-8.
+    bool Changed() const { return FChanged; }
+
+private:
+    std::string FPending;
+    bool FChanged = false;
+};

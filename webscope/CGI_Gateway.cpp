@@ -1,7 +1,7 @@
 #include "CGI_Gateway.h"
 
 #include "Web_Tools.h"
-#include "ktEncoding.h"
+#include "ktTextEncoding.h"
 
 #include <algorithm>
 #include <charconv>

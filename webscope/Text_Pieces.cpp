@@ -1,6 +1,6 @@
 #include "Text_Pieces.h"
 
-#include "ktEncoding.h"
+#include "ktTextEncoding.h"
 
 #include <algorithm>
 
