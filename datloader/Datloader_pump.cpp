@@ -2,6 +2,7 @@
 
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
+#include "Firebird_Location_DM.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
@@ -50,7 +51,9 @@ TDataPump::TDataPump(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TC
 
 void TDataPump::PumpTables()
 {
-    Session_.SetIniDatabase(ktINI_File_dat_.ReadString("Database", "alias"));
+    const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
+    CheckDatabaseNamed(alias);
+    Session_.SetIniDatabase(alias);
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
     for (const std::string& section : sections) {
@@ -174,6 +177,19 @@ TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
         throw;
     }
     return {std::move(statement), true};
+}
+
+void TDataPump::CheckDatabaseNamed(const std::string& alias) const
+{
+    // Without a location the session would stay with the database it had.
+    if (DataFile.empty() || !Firebird_Location().GetDatabasePath(alias).empty())
+        return;
+    if (alias.empty())
+        throw EDataFileError("The data file " + DataFile +
+                             " names no database: it needs a [Database] section with an alias key. "
+                             "Nothing was loaded.");
+    throw EDataFileError("Unknown database alias \"" + alias + "\" in the data file " + DataFile +
+                         ": the alias file gives no location for it. Nothing was loaded.");
 }
 
 void TDataPump::Notify(TPumpEvent::TKind kind, std::string text) const

@@ -94,6 +94,20 @@ TEST_F(CommandLineTest, FailingStatementEndsWithFailureAndKeepsEarlierRows)
     EXPECT_EQ(db_.isql("SELECT ID FROM CHILD WHERE ID = 3;").find("3"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, UnknownAliasEndsWithFailureNamingFileAndAlias)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    ASSERT_EQ(Run({"/in", "colours.dat"}).exitCode, 0);
+    testsupport::writeFile(data_.file("elsewhere.dat"),
+                           "[Database]\nalias = Nowhere\n[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+    const ProcessResult result = Run({"/in", "elsewhere.dat"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Unknown database alias \"Nowhere\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("elsewhere.dat"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
 TEST_F(CommandLineTest, MissingFileIsReportedAndLoadsNothing)
 {
     const ProcessResult result = Run({"/in", "missing.dat"});

@@ -287,6 +287,41 @@ TEST_F(PumpTest, RecordsComeFromTheTextAsEditedAndKeysFromTheFileAsRead)
     EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"E", "R"}));
 }
 
+TEST_F(PumpTest, SecondFileWithoutADatabaseEndsBeforeAnyStatementAndNamesFileAndAlias)
+{
+    Pump("[COLOURS]\nCODE\tNAME\nR\tRed\n");
+    const struct {
+        const char* database;
+        const char* said;
+    } cases[] = {
+        {"[Database]\nalias = Nowhere\n", "Unknown database alias \"Nowhere\""},
+        {"; no database section\n", "names no database"},
+    };
+    const std::string second = files_.file("second.dat");
+    for (const auto& c : cases) {
+        testsupport::writeFile(second, std::string(c.database) + "[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+        core_->ktFile_IO1.OpenFile(second);
+        events_.clear();
+        try {
+            core_->PumpTables();
+            FAIL() << c.said << ": the run went on";
+        } catch (const EDataFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(second), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(events_.empty()) << c.said;
+    }
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"R"}));
+}
+
+TEST_F(PumpTest, RunWithNoFileReadExecutesNothingAndEndsQuietly)
+{
+    session_ = std::make_unique<TChildDataModule>();
+    core_ = std::make_unique<TLoaderCore>(memo_, *session_);
+    EXPECT_NO_THROW(core_->PumpTables());
+    EXPECT_TRUE(core_->Summary().Tables().empty());
+}
+
 TEST(PumpSummary, CountsEachTableAndReportsOneLineEach)
 {
     TPumpSummary summary;
