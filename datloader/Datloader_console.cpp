@@ -45,6 +45,8 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    for (const std::string& warning : core.Summary().Warnings())
+        WriteError("warning: " + warning);
     std::fputs(core.Summary().Report().c_str(), stdout);
     std::fflush(stdout);
     if (!failure)

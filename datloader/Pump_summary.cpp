@@ -39,7 +39,7 @@ TTableCounts& TPumpSummary::Current(const std::string& table)
 {
     // A section's events arrive together, so only the last entry can match.
     if (Tables_.empty() || Tables_.back().Table != table)
-        Tables_.push_back(TTableCounts{table});
+        Tables_.push_back(TTableCounts{table, 0, 0, 0, {}});
     return Tables_.back();
 }
 

@@ -153,6 +153,7 @@ TEST_F(DatloaderWindow, UnattendedRunThatFailsShowsTheErrorAndStaysOpenWithTheFi
     EXPECT_TRUE(form_->isVisible());
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("string right truncation"), std::string::npos) << errors_[0];
+    EXPECT_TRUE(errors_[0].ends_with("\r\nCOLOURS, line 7: TOOLONG\tRed")) << errors_[0];
     EXPECT_NE(form_->Memo1->Text().find("TOOLONG"), std::string::npos);
     EXPECT_EQ(Status().rfind("Stopped by an error.", 0), 0u) << Status();
     EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoadFailed);
@@ -178,6 +179,16 @@ TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
     EXPECT_EQ(Status(), "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
                         "0 records with a wrong number of values skipped");
     EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
+TEST_F(DatloaderWindow, LikelyMistakeIsWarnedAboutInTheStatusLine)
+{
+    Start({"/in", DataFile("typo.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nDataType = Tab\nR\tRed\n"),
+           "/show"});
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_NE(Status().find("Warning: COLOURS: DataType \"Tab\" is neither Tabs nor Explicit"), std::string::npos)
+        << Status();
 }
 
 TEST_F(DatloaderWindow, OpeningASecondFileReplacesTheKeysOfTheFirst)
