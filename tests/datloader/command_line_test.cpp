@@ -141,6 +141,20 @@ TEST_F(CommandLineTest, HelpOrUnknownOptionShowsTheHelpAndLoadsNothing)
     EXPECT_EQ(Colours().find("R"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, QtsOwnOptionsAreNotTheLoadersWithoutADisplay)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    for (const std::vector<std::string>& qt :
+         {std::vector<std::string>{"-platform", "offscreen"},
+          std::vector<std::string>{"-reverse", "--style", "Fusion", "-platform", "minimal:enable_fonts"}}) {
+        std::vector<std::string> args = qt;
+        args.insert(args.end(), {"/in", "colours.dat"});
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << qt[0] << ": " << result.err;
+        EXPECT_NE(result.out.find("COLOURS: 2 rows inserted"), std::string::npos) << qt[0] << ": " << result.out;
+    }
+}
+
 TEST_F(CommandLineTest, ShowWithoutDisplayEndsWithAMessage)
 {
     testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
