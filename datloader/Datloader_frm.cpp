@@ -174,6 +174,8 @@ void TForm1::FormShow()
         gui::ShowCurrentException();
         return;
     }
+    // The status line goes with the window.
+    datloader::WriteWarnings(Core_.Summary());
     close();
 }
 

@@ -191,6 +191,34 @@ TEST_F(DatloaderWindow, LikelyMistakeIsWarnedAboutInTheStatusLine)
         << Status();
 }
 
+TEST_F(DatloaderWindow, UnattendedRunWritesItsWarningsToStandardError)
+{
+    testing::internal::CaptureStderr();
+    Start({"/in", DataFile("typo.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nAction = Modfy\nR\tRed\n")});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_NE(err.find("warning: COLOURS: Action \"Modfy\" is none of"), std::string::npos) << err;
+    EXPECT_EQ(Codes("COLOURS"), "R");
+}
+
+TEST_F(DatloaderWindow, SecondFileWithAnUnknownAliasLeavesTheFirstDatabaseAlone)
+{
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    Start({"/in", DataFile("colours.dat", kColours), "/show"});
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    const std::string second =
+        DataFile("elsewhere.dat", "[Database]\nalias = Nowhere\n[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+    dialogs.QueueOpenFile(second);
+    form_->Open1->trigger();
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Unknown database alias \"Nowhere\""), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find(second), std::string::npos) << errors_[0];
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoadFailed);
+    EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
 TEST_F(DatloaderWindow, OpeningASecondFileReplacesTheKeysOfTheFirst)
 {
     TktScriptedDialogs dialogs;
