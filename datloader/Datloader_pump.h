@@ -82,8 +82,8 @@ private:
     void Warn(const std::string& text) const;
     void WarnAboutKeys(const std::string& dataType, const std::string& action) const;
     void WarnAboutLaterHeaders(const std::vector<std::string>& lines, int header) const;
-    // The statement of the line at index `line` of the text, located by its
-    // line number in messages should it fail.
+    // Runs the statement of the text's line at index `line`; an error it
+    // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
     // Rethrows the current error with the table, line and text added.
     [[noreturn]] void RethrowLocated(const std::string& location, bool outcomeUnknown) const;
