@@ -5,7 +5,8 @@
 // A test arms it in its own process with Arm(), or for a program it starts
 // with the environment variable SUITE_FAULT="operation:n:when:message", for
 // example "commit:3:after:Error reading data from the connection". The
-// operations are attach, start, prepare, open, fetch, execute and commit;
+// operations are attach, start, prepare, open, fetch, execute and commit
+// (a transaction's commit, or the execution of a "commit" statement);
 // "before" fails the n-th call without making it, "after" makes the n-th
 // call and then fails as if its answer was lost. It fires once.
 

@@ -1,6 +1,7 @@
 #include "IBCustomDataSet.h"
 
 #include "DBErrors.h"
+#include "FaultInjection.h"
 #include "FbStatement.h"
 #include "IBDatabase.h"
 #include "IBTransaction.h"
@@ -125,12 +126,17 @@ void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
     TFbStatement statement(FDatabase->CheckedHandle(), transaction, sql);
     if (statement.ReturnsRows())
         throw EDatabaseError("The statement returns rows: open it instead of executing it");
+    const bool commits = statement.Type() == isc_info_sql_stmt_commit;
     if (statement.EndsTransaction())
-        owner->CloseDataSets(statement.Type() == isc_info_sql_stmt_commit, this);
+        owner->CloseDataSets(commits, this);
+    if (commits)
+        fbfault::Check("commit", fbfault::TWhen::Before);
     Firebird::ITransaction* after = statement.Execute(transaction);
     // "commit" and "rollback" end the transaction inside the client library,
     // which then holds no handle (or a new one after "set transaction").
     if (after != transaction)
         owner->HandleReplaced(after);
+    if (commits)
+        fbfault::Check("commit", fbfault::TWhen::After);
     statement.Close();
 }

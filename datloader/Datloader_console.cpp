@@ -21,6 +21,12 @@ void WriteError(const std::string& message)
 
 } // namespace
 
+void WriteWarnings(const TPumpSummary& summary)
+{
+    for (const std::string& warning : summary.Warnings())
+        WriteError("warning: " + warning);
+}
+
 TExitStatus RunWithoutDisplay(TChildDataModule& session)
 {
     TktMemoryTextControl memo;
@@ -45,6 +51,7 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    WriteWarnings(core.Summary());
     std::fputs(core.Summary().Report().c_str(), stdout);
     std::fflush(stdout);
     if (!failure)

@@ -7,6 +7,8 @@ class TChildDataModule;
 
 namespace datloader {
 
+class TPumpSummary;
+
 // Exit statuses of the program.
 enum TExitStatus {
     ExitLoaded = 0,         // the run succeeded (also when there was nothing to load)
@@ -18,5 +20,8 @@ enum TExitStatus {
 
 // Parses the command line, reads the data file named by /in and loads it.
 TExitStatus RunWithoutDisplay(TChildDataModule& session);
+
+// The run's warnings on standard error, one line each.
+void WriteWarnings(const TPumpSummary& summary);
 
 } // namespace datloader

@@ -61,6 +61,7 @@ void TLoaderCore::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
     ktINI_File_dat.Clear();
     ktINI_File_dat.OpenFile(Sender.FullPath());
+    DataFile_ = Sender.FullPath();
     RegisterSectionsWithoutKeys();
 }
 
@@ -81,6 +82,7 @@ void TLoaderCore::PumpTables()
 {
     Summary_.Clear();
     TDataPump pump(ktINI_File_dat, Memo_, Session_);
+    pump.DataFile = DataFile_;
     pump.OnPumpEvent = [this](const TPumpEvent& event) {
         Summary_.Add(event);
         if (OnPumpEvent)

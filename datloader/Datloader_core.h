@@ -53,6 +53,8 @@ private:
 
     TChildDataModule& Session_;
     TktTextControl& Memo_;
+    // The data file last read into the memo; empty before the first.
+    std::string DataFile_;
     TPumpSummary Summary_;
 };
 

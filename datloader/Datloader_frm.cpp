@@ -22,8 +22,10 @@ table, a line of column names, then one line per row, the values separated by
 tabs. To put a tab into a value write #tab#, for a line break write #crlf#
 (in any letter case).
 
-Tab-delimited data is easier to read than comma-delimited data: commas and
-quotes inside values need no special care, and the columns line up.
+Tab-delimited data is easier to read than comma-delimited data: commas
+inside values need no special care, and the columns line up. Each value is
+loaded as an SQL string in single quotes, so a single quote inside a value is
+written twice, as in SQL: O''Brien loads as O'Brien.
 
 The file names its database in a [Database] section, by an alias of the
 alias file Firebird_Aliases.ini:
@@ -172,6 +174,8 @@ void TForm1::FormShow()
         gui::ShowCurrentException();
         return;
     }
+    // The status line goes with the window.
+    datloader::WriteWarnings(Core_.Summary());
     close();
 }
 

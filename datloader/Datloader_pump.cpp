@@ -2,6 +2,7 @@
 
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
+#include "Firebird_Location_DM.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
@@ -50,7 +51,9 @@ TDataPump::TDataPump(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TC
 
 void TDataPump::PumpTables()
 {
-    Session_.SetIniDatabase(ktINI_File_dat_.ReadString("Database", "alias"));
+    const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
+    CheckDatabaseNamed(alias);
+    Session_.SetIniDatabase(alias);
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
     for (const std::string& section : sections) {
@@ -70,14 +73,19 @@ void TDataPump::PumpTable(const std::string& Name)
         return;
 
     Table_ = Between_kt(Trim_kt(lines[header]), "[", "]", false);
-    DataType_ = UpperCase_kt(ktINI_File_dat_.ReadString(Name, "DataType", DefaultDataType));
+    const std::string dataType = ktINI_File_dat_.ReadString(Name, "DataType", DefaultDataType);
+    DataType_ = UpperCase_kt(dataType);
     const std::string action = ktINI_File_dat_.ReadString(Name, "Action", "append");
     Modify_ = SameText_kt(action, "Modify");
     if (SameText_kt(action, "notes"))
         return;
     Notify(TPumpEvent::TableStarted, {});
+    WarnAboutKeys(dataType, action);
+    WarnAboutLaterHeaders(lines, header);
     if (SameText_kt(action, "Clear"))
-        Notify(TPumpEvent::TableCleared, RunDataStatement("Delete From \"" + Table_ + "\" ").Statement);
+        RunLocated(header, lines[header], [this] {
+            Notify(TPumpEvent::TableCleared, RunDataStatement("Delete From \"" + Table_ + "\" ").Statement);
+        });
 
     const int fieldLine = FindFieldLine(lines, header);
     if (fieldLine < 0)
@@ -85,6 +93,8 @@ void TDataPump::PumpTable(const std::string& Name)
     Prefix_ = (Modify_ ? "UPDATE OR INSERT INTO \"" : "insert into \"") + Table_ + "\" (" +
               FieldList(Name, Trim_kt(lines[fieldLine])) + (Modify_ ? ") VALUES " : ") values ");
 
+    Records_ = 0;
+    WrongValueCounts_ = 0;
     for (size_t i = static_cast<size_t>(fieldLine) + 1; i < lines.size(); ++i) {
         const std::string line = Trim_kt(lines[i]);
         if (IsKeyLine(line) || line.starts_with("//") || line.empty() || line[0] == ';' || line[0] == ':')
@@ -92,9 +102,67 @@ void TDataPump::PumpTable(const std::string& Name)
         if (line[0] == '[')
             break;
         if (DataType_ == "TABS")
-            InsertTabsRecord(line);
+            RunLocated(static_cast<int>(i), lines[i], [this, &line] { InsertTabsRecord(line); });
         else if (DataType_ == "EXPLICIT")
-            InsertExplicitRecord(line);
+            RunLocated(static_cast<int>(i), lines[i], [this, &line] { InsertExplicitRecord(line); });
+    }
+    if (Records_ > 0 && WrongValueCounts_ == Records_)
+        Warn("every record (" + std::to_string(Records_) + ") was skipped for a wrong number of values: line " +
+             std::to_string(fieldLine + 1) + ", taken as the field line, has " + std::to_string(FieldCount_) +
+             (FieldCount_ == 1 ? " name: " : " names: ") + Trim_kt(lines[fieldLine]));
+}
+
+void TDataPump::WarnAboutKeys(const std::string& dataType, const std::string& action) const
+{
+    if (DataType_ != "TABS" && DataType_ != "EXPLICIT")
+        Warn("DataType \"" + dataType + "\" is neither Tabs nor Explicit, so no records are loaded");
+    if (!SameText_kt(action, "Clear") && !SameText_kt(action, "Append") && !Modify_)
+        Warn("Action \"" + action + "\" is none of Clear, Append, Modify and notes, so the section is loaded as Append");
+}
+
+void TDataPump::WarnAboutLaterHeaders(const std::vector<std::string>& lines, int header) const
+{
+    const std::string trimmed = Trim_kt(lines[header]);
+    for (size_t i = static_cast<size_t>(header) + 1; i < lines.size(); ++i)
+        if (SameText_kt(Trim_kt(lines[i]), trimmed))
+            Warn("a second section for this table, line " + std::to_string(i + 1) + ", is not loaded");
+}
+
+void TDataPump::RunLocated(int line, const std::string& written, const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (...) {
+        const std::string location = "line " + std::to_string(line + 1) + ": " + written;
+        const bool unknown = CommitWasRunning();
+        Notify(unknown ? TPumpEvent::RecordOutcomeUnknown : TPumpEvent::RecordNotLoaded, location);
+        RethrowLocated(Table_ + ", " + location, unknown);
+    }
+}
+
+bool TDataPump::CommitWasRunning() const
+{
+    // ExecuteSQL puts "commit" in the query once the statement itself has run.
+    return SameText_kt(Session_.IBQuery_Basic->SQL(), "commit");
+}
+
+void TDataPump::RethrowLocated(const std::string& location, bool outcomeUnknown) const
+{
+    std::string added = "\r\n" + location;
+    if (outcomeUnknown)
+        added += "\r\nWhether this record was loaded is unknown: the error came while its commit ran.";
+    try {
+        throw;
+    } catch (const EIBInterBaseError& error) {
+        // The error drops one final period, which belongs to the text added.
+        const std::string message = error.what() + added;
+        throw EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
+    } catch (const EDataFileError& error) {
+        throw EDataFileError(error.what() + added);
+    } catch (const EDatabaseError& error) {
+        throw EDatabaseError(error.what() + added);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(error.what() + added);
     }
 }
 
@@ -139,7 +207,9 @@ std::string TDataPump::FieldList(const std::string& name, const std::string& fie
 void TDataPump::InsertTabsRecord(const std::string& Record)
 {
     const auto values = Parse_kt(Record, "\t");
+    ++Records_;
     if (values->Count() != FieldCount_) {
+        ++WrongValueCounts_;
         Notify(TPumpEvent::WrongValueCount, Record);
         return;
     }
@@ -176,10 +246,28 @@ TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
     return {std::move(statement), true};
 }
 
+void TDataPump::CheckDatabaseNamed(const std::string& alias) const
+{
+    // Without a location the session would stay with the database it had.
+    if (DataFile.empty() || !Firebird_Location().GetDatabasePath(alias).empty())
+        return;
+    if (alias.empty())
+        throw EDataFileError("The data file " + DataFile +
+                             " names no database: it needs a [Database] section with an alias key. "
+                             "Nothing was loaded.");
+    throw EDataFileError("Unknown database alias \"" + alias + "\" in the data file " + DataFile +
+                         ": the alias file gives no location for it. Nothing was loaded.");
+}
+
 void TDataPump::Notify(TPumpEvent::TKind kind, std::string text) const
 {
     if (OnPumpEvent)
         OnPumpEvent(TPumpEvent{kind, Table_, std::move(text)});
+}
+
+void TDataPump::Warn(const std::string& text) const
+{
+    Notify(TPumpEvent::Warning, Table_ + ": " + text);
 }
 
 } // namespace datloader

@@ -23,6 +23,9 @@ struct TPumpEvent {
         RowLoaded,            // Text: the insert (or update-or-insert) statement as executed
         DuplicateKeySkipped,  // Text: the statement the database refused for a duplicate key
         WrongValueCount,      // Text: the record line, skipped for its number of values
+        Warning,              // Text: what in the section looks like a mistake, in words
+        RecordNotLoaded,      // Text: where the run stopped ("line N: record"); that record is not in the table
+        RecordOutcomeUnknown, // Text: as RecordNotLoaded, but its commit was under way: it may be in the table
     };
     TKind Kind;
     std::string Table;
@@ -51,10 +54,14 @@ public:
 
     // Called for every step; may be left empty.
     TPumpEventHandler OnPumpEvent;
+    // The data file that was read into the text and the INI component; empty
+    // when none was.
+    std::string DataFile;
 
     // Connects to the file's database and loads its table sections in the
     // INI component's order. The first error that is not a duplicate key
-    // ends the run; every row before it stays committed.
+    // ends the run; every row before it stays committed. A data file whose
+    // alias gives no location ends the run before any statement.
     void PumpTables();
     // One section, its name in capitals.
     void PumpTable(const std::string& Name);
@@ -70,7 +77,17 @@ public:
     TStatementResult RunDataStatement(const std::string& Text);
 
 private:
+    void CheckDatabaseNamed(const std::string& alias) const;
     void Notify(TPumpEvent::TKind kind, std::string text) const;
+    void Warn(const std::string& text) const;
+    void WarnAboutKeys(const std::string& dataType, const std::string& action) const;
+    void WarnAboutLaterHeaders(const std::vector<std::string>& lines, int header) const;
+    // Runs the statement of the text's line at index `line`; an error it
+    // raises names that line (table, line number, text as written).
+    void RunLocated(int line, const std::string& written, const std::function<void()>& run);
+    // Rethrows the current error with the table, line and text added.
+    [[noreturn]] void RethrowLocated(const std::string& location, bool outcomeUnknown) const;
+    bool CommitWasRunning() const;
     void RunRecordStatement(const std::string& statement);
     // Index of the section's header line, -1 when no line matches it.
     static int FindHeader(const std::vector<std::string>& lines, const std::string& name);
@@ -89,6 +106,8 @@ private:
     bool Modify_ = false;
     std::string Prefix_;
     int FieldCount_ = 0;
+    long Records_ = 0;            // records of the section...
+    long WrongValueCounts_ = 0;   // ...and how many of them were skipped for their number of values
 };
 
 } // namespace datloader

@@ -18,16 +18,28 @@ void TPumpSummary::Add(const TPumpEvent& event)
     case TPumpEvent::RowLoaded: ++counts.RowsLoaded; break;
     case TPumpEvent::DuplicateKeySkipped: ++counts.DuplicateKeys; break;
     case TPumpEvent::WrongValueCount: ++counts.WrongValueCounts; break;
+    case TPumpEvent::Warning: Warnings_.push_back(event.Text); break;
+    case TPumpEvent::RecordNotLoaded: counts.Stopped = "stopped at " + event.Text + ", not loaded"; break;
+    case TPumpEvent::RecordOutcomeUnknown:
+        counts.Stopped = "stopped at " + event.Text +
+                         ", loaded or not is unknown: the error came while its commit ran";
+        break;
     case TPumpEvent::TableStarted:
     case TPumpEvent::TableCleared: break;
     }
+}
+
+void TPumpSummary::Clear()
+{
+    Tables_.clear();
+    Warnings_.clear();
 }
 
 TTableCounts& TPumpSummary::Current(const std::string& table)
 {
     // A section's events arrive together, so only the last entry can match.
     if (Tables_.empty() || Tables_.back().Table != table)
-        Tables_.push_back(TTableCounts{table});
+        Tables_.push_back(TTableCounts{table, 0, 0, 0, {}});
     return Tables_.back();
 }
 
@@ -43,7 +55,8 @@ std::string TPumpSummary::TableText(const TTableCounts& counts)
 {
     return counts.Table + ": " + Counted(counts.RowsLoaded, "row", "rows") + " inserted or updated, " +
            Counted(counts.DuplicateKeys, "duplicate key", "duplicate keys") + " skipped, " +
-           Counted(counts.WrongValueCounts, "record", "records") + " with a wrong number of values skipped";
+           Counted(counts.WrongValueCounts, "record", "records") + " with a wrong number of values skipped" +
+           (counts.Stopped.empty() ? "" : "; " + counts.Stopped);
 }
 
 std::string TPumpSummary::Report() const
@@ -56,11 +69,11 @@ std::string TPumpSummary::Report() const
 
 std::string TPumpSummary::StatusLine() const
 {
-    if (Tables_.empty())
-        return "No table loaded";
-    std::string line;
+    std::string line = Tables_.empty() ? "No table loaded" : "";
     for (const TTableCounts& counts : Tables_)
         line += (line.empty() ? "" : "; ") + TableText(counts);
+    for (const std::string& warning : Warnings_)
+        line += ". Warning: " + warning;
     return line;
 }
 

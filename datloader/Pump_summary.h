@@ -13,20 +13,23 @@ struct TTableCounts {
     long RowsLoaded = 0;          // inserted or updated
     long DuplicateKeys = 0;       // skipped for a duplicate key
     long WrongValueCounts = 0;    // skipped for a wrong number of values
+    std::string Stopped;          // where an error ended the run in this table, and that record's fate
 };
 
 class TPumpSummary {
 public:
     // Feed every event of a run.
     void Add(const TPumpEvent& event);
-    void Clear() { Tables_.clear(); }
+    void Clear();
 
     const std::vector<TTableCounts>& Tables() const { return Tables_; }
+    // What looked like mistakes in the data file, in the order met.
+    const std::vector<std::string>& Warnings() const { return Warnings_; }
     long RowsLoaded() const;
 
-    // One line per table, each ended by a line feed.
+    // One line per table, each ended by a line feed (no warnings).
     std::string Report() const;
-    // All tables on one line, for a status bar.
+    // All tables and then the warnings on one line, for a status bar.
     std::string StatusLine() const;
 
 private:
@@ -34,6 +37,7 @@ private:
     TTableCounts& Current(const std::string& table);
 
     std::vector<TTableCounts> Tables_;
+    std::vector<std::string> Warnings_;
 };
 
 } // namespace datloader

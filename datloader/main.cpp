@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Application.h"
 #include "Child_Datamodule.h"
@@ -37,9 +39,46 @@ bool WindowsCanBeSeen(int argc, char** argv)
     return gui::DisplayAvailable(argc, argv);
 }
 
+// How many arguments a Qt option at arg takes up (with its value, if any);
+// 0 when arg is none of Qt's. One or two leading dashes, as Qt accepts.
+int QtOptionLength(std::string_view arg)
+{
+    static constexpr std::string_view WithValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+        "qwindowtitle", "session", "display", "geometry", "title", "name", "style", "stylesheet"};
+    static constexpr std::string_view Alone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    static constexpr std::string_view WithEquals[] = {"style=", "stylesheet=", "qmljsdebugger="};
+    if (!arg.starts_with('-'))
+        return 0;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    for (std::string_view option : WithEquals)
+        if (arg.starts_with(option))
+            return 1;
+    for (std::string_view option : Alone)
+        if (arg == option)
+            return 1;
+    for (std::string_view option : WithValue)
+        if (arg == option)
+            return 2;
+    return 0;
+}
+
+// The command line as the application leaves it once Qt took its options out.
+std::vector<std::string> WithoutQtOptions(int argc, char** argv)
+{
+    std::vector<std::string> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const int length = QtOptionLength(argv[i]);
+        if (length == 0)
+            args.emplace_back(argv[i]);
+        i += length > 0 ? length - 1 : 0;
+    }
+    return args;
+}
+
 int RunWithoutWindow(int argc, char** argv)
 {
-    ktSetCommandLine(argc, argv);
+    ktSetCommandLine(WithoutQtOptions(argc, argv));
     try {
         TChildDataModule ChildDataModule;
         return datloader::RunWithoutDisplay(ChildDataModule);

@@ -89,9 +89,33 @@ TEST_F(CommandLineTest, FailingStatementEndsWithFailureAndKeepsEarlierRows)
     const ProcessResult result = Run({"/in", "bad.dat"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("violation of FOREIGN KEY constraint"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\r\nCHILD, line 6: 2\tXX\n"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("CHILD: 1 row inserted or updated"), std::string::npos) << result.out;
     EXPECT_NE(db_.isql("SELECT ID FROM CHILD;").find("1"), std::string::npos);
     EXPECT_EQ(db_.isql("SELECT ID FROM CHILD WHERE ID = 3;").find("3"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, UnknownAliasEndsWithFailureNamingFileAndAlias)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    ASSERT_EQ(Run({"/in", "colours.dat"}).exitCode, 0);
+    testsupport::writeFile(data_.file("elsewhere.dat"),
+                           "[Database]\nalias = Nowhere\n[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+    const ProcessResult result = Run({"/in", "elsewhere.dat"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Unknown database alias \"Nowhere\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("elsewhere.dat"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, LikelyMistakeIsWarnedAboutOnStandardErrorAndLoadsAsWritten)
+{
+    testsupport::writeFile(data_.file("typo.dat"), "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nAction = Modfy\nR\tRed\n");
+    const ProcessResult result = Run({"/in", "typo.dat"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("warning: COLOURS: Action \"Modfy\" is none of"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("COLOURS: 1 row inserted"), std::string::npos) << result.out;
 }
 
 TEST_F(CommandLineTest, MissingFileIsReportedAndLoadsNothing)
@@ -115,6 +139,20 @@ TEST_F(CommandLineTest, HelpOrUnknownOptionShowsTheHelpAndLoadsNothing)
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(Colours().find("R"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, QtsOwnOptionsAreNotTheLoadersWithoutADisplay)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    for (const std::vector<std::string>& qt :
+         {std::vector<std::string>{"-platform", "offscreen"},
+          std::vector<std::string>{"-reverse", "--style", "Fusion", "-platform", "minimal:enable_fonts"}}) {
+        std::vector<std::string> args = qt;
+        args.insert(args.end(), {"/in", "colours.dat"});
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 0) << qt[0] << ": " << result.err;
+        EXPECT_NE(result.out.find("COLOURS: 2 rows inserted"), std::string::npos) << qt[0] << ": " << result.out;
+    }
 }
 
 TEST_F(CommandLineTest, ShowWithoutDisplayEndsWithAMessage)

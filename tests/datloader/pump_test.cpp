@@ -4,6 +4,7 @@
 
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
+#include "FaultInjection.h"
 #include "Datloader_core.h"
 #include "Firebird_Location_DM.h"
 #include "ktProcess.h"
@@ -47,6 +48,7 @@ protected:
 
     ~PumpTest() override
     {
+        fbfault::Disarm();
         core_.reset();
         session_.reset();
         FreeFirebird_Location();
@@ -285,6 +287,132 @@ TEST_F(PumpTest, RecordsComeFromTheTextAsEditedAndKeysFromTheFileAsRead)
     EXPECT_EQ(Statements(),
               (std::vector<std::string>{"insert into \"COLOURS\" (\"CODE\", \"NAME\") values  ('E', 'Edited') "}));
     EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"E", "R"}));
+}
+
+TEST_F(PumpTest, SecondFileWithoutADatabaseEndsBeforeAnyStatementAndNamesFileAndAlias)
+{
+    Pump("[COLOURS]\nCODE\tNAME\nR\tRed\n");
+    const struct {
+        const char* database;
+        const char* said;
+    } cases[] = {
+        {"[Database]\nalias = Nowhere\n", "Unknown database alias \"Nowhere\""},
+        {"; no database section\n", "names no database"},
+    };
+    const std::string second = files_.file("second.dat");
+    for (const auto& c : cases) {
+        testsupport::writeFile(second, std::string(c.database) + "[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+        core_->ktFile_IO1.OpenFile(second);
+        events_.clear();
+        try {
+            core_->PumpTables();
+            FAIL() << c.said << ": the run went on";
+        } catch (const EDataFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(second), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(events_.empty()) << c.said;
+    }
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"R"}));
+}
+
+TEST_F(PumpTest, RunWithNoFileReadExecutesNothingAndEndsQuietly)
+{
+    session_ = std::make_unique<TChildDataModule>();
+    core_ = std::make_unique<TLoaderCore>(memo_, *session_);
+    EXPECT_NO_THROW(core_->PumpTables());
+    EXPECT_TRUE(core_->Summary().Tables().empty());
+}
+
+// The message of the error that ends a run.
+template <typename Run> std::string ErrorOf(Run run)
+{
+    try {
+        run();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(PumpTest, FailingRecordIsNamedByTableLineAndTextAfterTheDatabasesMessage)
+{
+    const struct {
+        const char* body;
+        const char* databaseSays;
+        const char* located;
+    } cases[] = {
+        {"[SIZES]\nWIDTH\tCODE\tLABEL\n10\tS\tSmall\nabc\tX\tBad number.\n", "conversion error from string \"abc\"",
+         "\r\nSIZES, line 7: abc\tX\tBad number."},
+        {"[SIZES]\nDataType = Explicit\nFields = CODE, LABEL\n  'T', 'Tiny'\n'X' 'no comma'\n", "Dynamic SQL Error",
+         "\r\nSIZES, line 8: 'X' 'no comma'"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf([&] { Pump(c.body); });
+        EXPECT_EQ(message.rfind(c.databaseSays, 0), 0u) << message;
+        EXPECT_TRUE(message.ends_with(c.located)) << message;
+        EXPECT_EQ(core_->Summary().RowsLoaded(), 1);
+        EXPECT_NE(core_->Summary().Report().find(std::string("stopped at ") + (c.located + 9) + ", not loaded"),
+                  std::string::npos)
+            << core_->Summary().Report();
+    }
+}
+
+TEST_F(PumpTest, ConnectionLostInARecordsInsertOrCommitSaysWhetherItWasLoaded)
+{
+    // Each row runs its insert, then a "commit" statement: G's insert is the
+    // third execution, its commit the second commit.
+    const std::string lost = "Error reading data from the connection";
+    const struct {
+        const char* operation;
+        int nth;
+        fbfault::TWhen when;
+        std::vector<std::string> rows;
+        const char* summary;
+        bool unknown;
+    } cases[] = {
+        {"execute", 3, fbfault::TWhen::Before, {"R"}, "stopped at line 7: G\tGreen, not loaded", false},
+        {"commit", 2, fbfault::TWhen::After, {"G", "R"},
+         "stopped at line 7: G\tGreen, loaded or not is unknown", true},
+    };
+    for (const auto& c : cases) {
+        db_.isql("DELETE FROM COLOURS;");
+        fbfault::Arm(c.operation, c.nth, lost, c.when);
+        const std::string message = ErrorOf([&] { Pump("[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\nB\tBlue\n"); });
+        fbfault::Disarm();
+        EXPECT_EQ(message.rfind(lost + "\r\nCOLOURS, line 7: G\tGreen", 0), 0u) << message;
+        EXPECT_EQ(message.find("is unknown") != std::string::npos, c.unknown) << message;
+        EXPECT_EQ(core_->Summary().RowsLoaded(), 1);
+        EXPECT_NE(core_->Summary().Report().find(c.summary), std::string::npos) << core_->Summary().Report();
+        EXPECT_EQ(Rows("CODE", "COLOURS"), c.rows) << c.operation;
+    }
+}
+
+TEST_F(PumpTest, LikelyMistakesLoadWhatTheFileSaysAndAreWarnedAbout)
+{
+    const struct {
+        const char* body;
+        long loaded;
+        const char* warning;
+    } cases[] = {
+        {"[COLOURS]\nCODE\tNAME\nDataType = Tab\nR\tRed\n", 0,
+         "COLOURS: DataType \"Tab\" is neither Tabs nor Explicit, so no records are loaded"},
+        {"[COLOURS]\nCODE\tNAME\nAction = Modfy\nR\tRed\n", 1,
+         "COLOURS: Action \"Modfy\" is none of Clear, Append, Modify and notes, so the section is loaded as Append"},
+        {"[COLOURS]\nAction = Clear\nCODE\tNAME\nG\tGreen\n", 0,
+         "COLOURS: every record (2) was skipped for a wrong number of values: line 5, taken as the field line, "
+         "has 1 name: Action = Clear"},
+        {"[COLOURS]\nCODE\tNAME\nB\tBlue\n[SIZES]\nCODE\tLABEL\nS\tSmall\n [colours] \nCODE\tNAME\nW\tWhite\n", 2,
+         "COLOURS: a second section for this table, line 10, is not loaded"},
+    };
+    for (const auto& c : cases) {
+        Pump(c.body);
+        EXPECT_EQ(core_->Summary().RowsLoaded(), c.loaded) << c.body;
+        EXPECT_EQ(core_->Summary().Warnings(), std::vector<std::string>{c.warning}) << c.body;
+        EXPECT_NE(core_->Summary().StatusLine().find(std::string("Warning: ") + c.warning), std::string::npos);
+    }
+    Pump(kWorkedExample);
+    EXPECT_TRUE(core_->Summary().Warnings().empty());
 }
 
 TEST(PumpSummary, CountsEachTableAndReportsOneLineEach)

@@ -153,6 +153,7 @@ TEST_F(DatloaderWindow, UnattendedRunThatFailsShowsTheErrorAndStaysOpenWithTheFi
     EXPECT_TRUE(form_->isVisible());
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("string right truncation"), std::string::npos) << errors_[0];
+    EXPECT_TRUE(errors_[0].ends_with("\r\nCOLOURS, line 7: TOOLONG\tRed")) << errors_[0];
     EXPECT_NE(form_->Memo1->Text().find("TOOLONG"), std::string::npos);
     EXPECT_EQ(Status().rfind("Stopped by an error.", 0), 0u) << Status();
     EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoadFailed);
@@ -177,6 +178,44 @@ TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(Status(), "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
                         "0 records with a wrong number of values skipped");
+    EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
+TEST_F(DatloaderWindow, LikelyMistakeIsWarnedAboutInTheStatusLine)
+{
+    Start({"/in", DataFile("typo.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nDataType = Tab\nR\tRed\n"),
+           "/show"});
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_NE(Status().find("Warning: COLOURS: DataType \"Tab\" is neither Tabs nor Explicit"), std::string::npos)
+        << Status();
+}
+
+TEST_F(DatloaderWindow, UnattendedRunWritesItsWarningsToStandardError)
+{
+    testing::internal::CaptureStderr();
+    Start({"/in", DataFile("typo.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nAction = Modfy\nR\tRed\n")});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_NE(err.find("warning: COLOURS: Action \"Modfy\" is none of"), std::string::npos) << err;
+    EXPECT_EQ(Codes("COLOURS"), "R");
+}
+
+TEST_F(DatloaderWindow, SecondFileWithAnUnknownAliasLeavesTheFirstDatabaseAlone)
+{
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    Start({"/in", DataFile("colours.dat", kColours), "/show"});
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    const std::string second =
+        DataFile("elsewhere.dat", "[Database]\nalias = Nowhere\n[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
+    dialogs.QueueOpenFile(second);
+    form_->Open1->trigger();
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Unknown database alias \"Nowhere\""), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find(second), std::string::npos) << errors_[0];
+    EXPECT_EQ(form_->ExitStatus(), datloader::ExitLoadFailed);
     EXPECT_EQ(Codes("COLOURS"), "GR");
 }
 
