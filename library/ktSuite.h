@@ -8,7 +8,7 @@ class TktINI_File;
 namespace ktSuite {
 
 // The name of the suite's folders and package.
-inline constexpr const char* Name = "firebird-table-tools";
+inline constexpr const char* Name = SUITE_NAME;
 // The version the build was made with.
 inline constexpr const char* Version = SUITE_VERSION;
 
