@@ -4,8 +4,8 @@
 # folder (every program there answers --version without a display, the links,
 # manual pages, menu entries and icons are in place).
 #
-# BUILD_DIR (default build-package/) is configured as a release build and the
-# four programs are built there; with PACKAGE_NO_BUILD=1 the programs already
+# BUILD_DIR (default build-package/) is configured (BUILD_TYPE, by default
+# RelWithDebInfo: the package strips the programs) and the four programs are built there; with PACKAGE_NO_BUILD=1 the programs already
 # built in BUILD_DIR are packaged as they are. Exit status 77: a tool is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +18,7 @@ for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate; do
 done
 
 if [ -z "${PACKAGE_NO_BUILD:-}" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-} >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
   cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
 fi
 
