@@ -5,8 +5,9 @@
 # manual pages, menu entries and icons are in place).
 #
 # BUILD_DIR (default build-package/) is configured (BUILD_TYPE, by default
-# RelWithDebInfo: the package strips the programs) and the four programs are built there; with PACKAGE_NO_BUILD=1 the programs already
-# built in BUILD_DIR are packaged as they are. Exit status 77: a tool is missing.
+# RelWithDebInfo; the package strips the programs) and the four programs are
+# built there; with PACKAGE_NO_BUILD=1 the programs already built in BUILD_DIR
+# are packaged as they are. Exit status 77: a tool is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-package}
