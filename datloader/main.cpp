@@ -20,6 +20,7 @@
 #include "Firebird_Location_DM.h"
 #include "ktDialogs.h"
 #include "ktProcess.h"
+#include "ktSuite.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ int RunApplication(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (ktSuite::AnswerVersion(argc, argv, "datloader"))
+        return 0;
     const int status = WindowsCanBeSeen(argc, argv) ? RunApplication(argc, argv) : RunWithoutWindow(argc, argv);
     FreeFirebird_Location();
     return status;

@@ -4,6 +4,7 @@
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
 #include "TreeHitTest.h"
+#include "ktSuite.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -180,6 +181,7 @@ void TForm1::CreateIniFile()
     ktINI_File1->SetAutoOpenDialog(false);
     ktINI_File1->SetMakeBackup(false);
     ktINI_File1->SetCmdLineParms("/ini");
+    ktSuite::UsePerUserFile(*ktINI_File1, true);
     ktINI_File1->Loaded();
 }
 
