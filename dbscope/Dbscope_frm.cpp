@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,20 +198,55 @@ void TForm1::ConnectEvents()
 
     connect(DBGrid1, &gui::TDBGrid::TitleClick, this, Guarded([this](int column) { DBGrid1TitleClick(column); }));
     connect(DBGrid1, &gui::TDBGrid::CellClick, this, Guarded([this](int column) { DBGrid1CellClick(column); }));
+    DBNavigator1->SetBeforeAction([this](gui::TNavigateBtn button) {
+        if (button != gui::TNavigateBtn::nbCancel)
+            return DBGrid1->StoreEditor();
+        DBGrid1->DiscardEditor();
+        return true;
+    });
     connect(DBNavigator1, &gui::TDBNavigator::Click, this,
             Guarded([this](gui::TNavigateBtn button) { DBNavigator1Click(button); }));
-    connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this] { Allow_Edits_CheckBoxClick(); }));
+    connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this](bool checked) {
+        if (!DBGrid1->StoreEditor()) {
+            const QSignalBlocker quiet(Allow_Edits_CheckBox);
+            Allow_Edits_CheckBox->setChecked(!checked);
+            return;
+        }
+        Allow_Edits_CheckBoxClick();
+    }));
     connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
             Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
     connect(Use_Widths_UICheckBox, &QCheckBox::toggled, this, Guarded([this] { Use_Widths_UICheckBoxClick(); }));
 }
 
+namespace {
+
+bool RightButtonEvent(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool used = false;
     gui::Guarded([&] {
-        if (watched == TreeView1->viewport() && event->type() == QEvent::MouseMove) {
+        if (watched == TreeView1->viewport() && RightButtonEvent(*event)) {
+            // The popup menu acts on the node under the pointer; the tree's
+            // selection, and with it the connection and the grid, stay.
+            const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TreeView1MouseMove(point.x(), point.y());
+            used = true;
+        } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseMove) {
             const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
             TreeView1MouseMove(point.x(), point.y());
         } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
@@ -242,7 +278,7 @@ void TForm1::FormCreate()
 
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
-    if (!Node)
+    if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
         PostPendingEdit();
@@ -341,6 +377,10 @@ void TForm1::PostPendingEdit()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
+        if (!DBGrid1->StoreEditor()) {
+            event->ignore();
+            return;
+        }
         PostPendingEdit();
         QWidget::closeEvent(event);
     } catch (...) {
@@ -396,6 +436,8 @@ void TForm1::Refresh_UIButtonClick()
 
 void TForm1::DBGrid1TitleClick(int Column)
 {
+    if (!DBGrid1->StoreEditor())
+        return;
     const std::string fieldName = DBGrid1->ColumnFieldName(Column).toStdString();
     CopyToClipboard(fieldName);
     const int position = Column;

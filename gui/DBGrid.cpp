@@ -3,6 +3,7 @@
 #include "DBFields.h"
 
 #include <QHeaderView>
+#include <QMetaProperty>
 
 #include <algorithm>
 
@@ -94,6 +95,32 @@ int TDBGrid::DefaultColumnWidth(int column) const
     const int title =
         horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromStdString(field->DisplayLabel()));
     return std::max(title, std::min(content, declared)) + CellPadding;
+}
+
+QWidget* TDBGrid::OpenEditor() const
+{
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+bool TDBGrid::StoreEditor()
+{
+    QWidget* editor = OpenEditor();
+    if (!editor)
+        return true;
+    // The editor's user property holds its text, as the item delegate reads it.
+    const QVariant text = editor->property(editor->metaObject()->userProperty().name());
+    if (!model_->setData(currentIndex(), text, Qt::EditRole)) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void TDBGrid::DiscardEditor()
+{
+    if (QWidget* editor = OpenEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDBGrid::ApplyDefaultWidths()

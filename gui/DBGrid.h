@@ -33,6 +33,15 @@ public:
     // title and for the longest of its first rows, at most what its field declares.
     int DefaultColumnWidth(int column) const;
 
+    // The cell editor that is open, nullptr when none is.
+    QWidget* OpenEditor() const;
+    // Writes the open editor's text into its field and closes it. When the
+    // field refuses the text, the error is shown, the editor stays open with
+    // the text and the result is false. True when no editor is open.
+    bool StoreEditor();
+    // Closes the open editor and drops its text.
+    void DiscardEditor();
+
 signals:
     // A column title was clicked.
     void TitleClick(int column);
