@@ -8,6 +8,8 @@
 #include "IBTransaction.h"
 #include "TStringList.h"
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 
@@ -52,6 +54,8 @@ public:
     void OpenQuery(const std::string& SQL);
     // Runs a statement that returns no rows through IBQuery_Basic, then commits.
     void ExecuteSQL(const std::string& SQL);
+    // The rows the last ExecuteSQL changed (0 when it ran nothing).
+    std::uint64_t RowsAffected() const { return FRowsAffected; }
     // The database's user tables.
     std::unique_ptr<TStringList> ListTables();
     // Recovery by the exact message text; never raises.
@@ -82,4 +86,5 @@ private:
     TSessionProgram FProgram;
     TSessionVariant FVariant;
     std::string FDatabaseAlias = "*dummy*";
+    std::uint64_t FRowsAffected = 0;
 };

@@ -115,7 +115,16 @@ std::uint64_t TIBCustomDataSet::ExecuteWithParams(const std::string& sql, const 
     return affected;
 }
 
-void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
+bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
+{
+    PrepareConnection();
+    TFbStatement statement(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
+    const bool select = statement.ReturnsRows();
+    statement.Close();
+    return select;
+}
+
+std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
 {
     if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
         throw EDatabaseError("The SQL text is empty");
@@ -130,7 +139,12 @@ void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
     Firebird::ITransaction* after = statement.Execute(transaction);
     // "commit" and "rollback" end the transaction inside the client library,
     // which then holds no handle (or a new one after "set transaction").
-    if (after != transaction)
+    if (after != transaction) {
         owner->HandleReplaced(after);
+        statement.Close();
+        return 0;
+    }
+    const std::uint64_t affected = statement.AffectedRecords();
     statement.Close();
+    return affected;
 }
