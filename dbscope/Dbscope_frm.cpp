@@ -1,5 +1,6 @@
 #include "Dbscope_frm.h"
 
+#include "AliasNames.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
@@ -174,14 +175,20 @@ void TForm1::CreatePanel()
 
 // The browser's own INI file: the program's name with ".ini" in its folder,
 // or the file named by /ini; /? or any other option shows the help.
+void TForm1::ConfigureIniFile(TktINI_File& ini)
+{
+    ini.SetOpenOnLoad(true);
+    ini.SetAutoOpenDialog(false);
+    ini.SetMakeBackup(false);
+    ini.SetCmdLineParms("/ini");
+}
+
 void TForm1::CreateIniFile()
 {
     ktINI_File1 = std::make_unique<TktINI_File>();
-    ktINI_File1->SetOpenOnLoad(true);
-    ktINI_File1->SetAutoOpenDialog(false);
-    ktINI_File1->SetMakeBackup(false);
-    ktINI_File1->SetCmdLineParms("/ini");
-    ktINI_File1->Loaded();
+    ConfigureIniFile(*ktINI_File1);
+    // A file that cannot be read is reported; the window still opens.
+    gui::Guarded([this] { ktINI_File1->Loaded(); })();
 }
 
 void TForm1::ConnectEvents()
@@ -265,9 +272,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormCreate()
 {
     auto* root = new QTreeWidgetItem(TreeView1, QStringList(QStringLiteral("Qel")));
-    TStringList aliases;
-    Firebird_Location().ktINI_File1->ReadSection("Databases", aliases);
-    Memo1->SetLines(aliases);
+    Memo1->SetLines(gui::ReadAliasNames());
     for (const std::string& alias : Memo1->Lines()) {
         auto* node = new QTreeWidgetItem(root, QStringList(QString::fromStdString(alias)));
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

@@ -33,6 +33,10 @@ public:
     explicit TForm1(TChild_DataModule& session, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The settings of the window's INI component, also used to answer the
+    // help request of a run without a display.
+    static void ConfigureIniFile(TktINI_File& ini);
+
     // --- event handlers
     void FormCreate();
     void TreeView1Change(QTreeWidgetItem* Node);

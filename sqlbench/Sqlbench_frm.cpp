@@ -1,5 +1,6 @@
 #include "Sqlbench_frm.h"
 
+#include "AliasNames.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -92,9 +93,7 @@ void TForm1::CreateComponents()
 
 void TForm1::FormCreate()
 {
-    TStringList aliases;
-    Firebird_Location().ktINI_File1->ReadSection("Databases", aliases);
-    for (const std::string& alias : aliases)
+    for (const std::string& alias : gui::ReadAliasNames())
         Database_ComboBox->addItem(QString::fromStdString(alias));
     Database_ComboBox->setCurrentIndex(0);
 }

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -200,6 +201,19 @@ TEST_F(SqlbenchWindow, CtrlReturnRunsTheQuery)
     QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(GridRows(), 3);
     EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select * from PARTS");
+}
+
+TEST_F(SqlbenchWindow, AnAliasFileThatCannotBeReadIsReportedAndTheWindowOpensWithoutAliases)
+{
+    // A file whose reading fails, even for root.
+    std::filesystem::create_symlink("/proc/self/mem", folder.file("Aliases"));
+    ktSetCommandLine({"sqlbench", "/ini", folder.file("Aliases")});
+    FreeFirebird_Location();
+    session = std::make_unique<TChild_DataModule>(TSessionProgram::Sqlbench);
+    ASSERT_NO_THROW(form = std::make_unique<TForm1>(*session));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(form->Database_ComboBox->count(), 0);
 }
 
 TEST(SqlbenchProgram, WithoutADisplaySaysSoAndEndsWithAFailureStatus)
