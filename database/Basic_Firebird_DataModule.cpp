@@ -83,11 +83,13 @@ void TBasic_DataModule::SetDatabase(const std::string& Location)
 {
     if (Location.empty())
         return;
+    FConnectError.clear();
     if (FVariant.GuardAllConnectErrors) {
         try {
             ChangeLocation(Location);
             ConnectAndCommit();
         } catch (const std::exception& e) {
+            FConnectError = e.what();
             HandleDatabaseError(e.what(), nullptr);
         }
         return;
@@ -95,8 +97,9 @@ void TBasic_DataModule::SetDatabase(const std::string& Location)
     ChangeLocation(Location);
     try {
         ConnectAndCommit();
-    } catch (const EIBInterBaseError&) {
+    } catch (const EIBInterBaseError& e) {
         // The server refused: callers see the connected flag clear.
+        FConnectError = e.what();
     }
 }
 

@@ -42,6 +42,9 @@ public:
     const std::string& DatabaseAlias() const { return FDatabaseAlias; }
     void SetDatabaseAlias(const std::string& Alias);
 
+    // The database's message when the last connection attempt failed; empty when it succeeded.
+    const std::string& ConnectError() const { return FConnectError; }
+
     // The location of the connection; writing it connects.
     std::string GetDatabase() const;
     void SetDatabase(const std::string& Location);
@@ -87,4 +90,5 @@ private:
     TSessionVariant FVariant;
     std::string FDatabaseAlias = "*dummy*";
     std::uint64_t FRowsAffected = 0;
+    std::string FConnectError;
 };

@@ -78,12 +78,16 @@ void TForm1::CreateComponents()
     resize(926, 558);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setHandleWidth(2);
     Splitter1->setChildrenCollapsible(false);
-    layout->addWidget(Splitter1);
+    layout->addWidget(Splitter1, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
 
     CreateTree();
     PageControl1 = new QTabWidget(Splitter1);
@@ -307,6 +311,20 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 void TForm1::SelectAlias(const std::string& Alias)
 {
     Child_DataModule.SetDatabaseAlias(Alias);
+    ShowConnectionStatus(Alias);
+}
+
+void TForm1::ShowConnectionStatus(const std::string& Alias)
+{
+    if (Child_DataModule.IBDatabase_Basic->Connected()) {
+        StatusBar1->clearMessage();
+        return;
+    }
+    const std::string& why = Child_DataModule.ConnectError();
+    StatusBar1->showMessage(QStringLiteral("Alias \"%1\" could not be opened: %2")
+                                .arg(QString::fromStdString(Alias),
+                                     why.empty() ? QStringLiteral("it has no database location")
+                                                 : QString::fromStdString(why).simplified()));
 }
 
 void TForm1::LoadTableNodes()
