@@ -5,6 +5,21 @@
 #include "IBDatabase.h"
 #include "IBTransaction.h"
 
+namespace {
+
+// The digits the storage of a scaled number holds: 5 in 2 bytes, 10 in 4, 19 in 8, 39 in 16.
+int StoredDigits(const TFbColumn& column)
+{
+    switch (column.Length) {
+    case 2: return 5;
+    case 4: return 10;
+    case 8: return 19;
+    default: return 39;
+    }
+}
+
+} // namespace
+
 TIBCustomDataSet::TIBCustomDataSet() = default;
 
 TIBCustomDataSet::~TIBCustomDataSet()
@@ -77,8 +92,10 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
         throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
     statement->OpenCursor(transaction);
     std::vector<TFieldDef> defs;
-    for (const TFbColumn& c : statement->Columns())
-        defs.push_back(TFieldDef{c.Name, c.FieldType(), c.CharLength(), c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+    for (const TFbColumn& c : statement->Columns()) {
+        const int size = c.FieldType() == TFieldType::ftBCD ? StoredDigits(c) : c.CharLength();
+        defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+    }
     FStatement = std::move(statement);
     return defs;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The data grid: a table view over a TDBGridModel. Its current row follows
 // the data set's current row and the other way round; columns get default
-// widths from their titles and first rows whenever they are rebuilt; a window may set
-// column widths and title colours and hears of title and cell clicks.
+// widths from their titles and types (first rows, for texts) whenever they
+// are rebuilt; a window may set column widths and title colours and hears
+// of title and cell clicks.
 
 #include "DBGridModel.h"
 
@@ -30,7 +31,8 @@ public:
     void SetTitleColor(int column, const QColor& color) { model_->SetTitleColor(column, color); }
 
     // The width a column gets when the columns are rebuilt: room for its
-    // title and for the longest of its first rows, at most what its field declares.
+    // title and for the widest value its type can hold (numbers, dates,
+    // times), or for the longest of its first rows up to a limit (texts).
     int DefaultColumnWidth(int column) const;
 
     // The cell editor that is open, nullptr when none is.
