@@ -19,6 +19,7 @@ template <typename TMainForm>
 int RunMainForm(int argc, char** argv, const QString& title, TSessionProgram program)
 {
     TApplication Application(argc, argv);
+    const TTerminationSignals endOnSignal;
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
     Application.SetTitle(title);
