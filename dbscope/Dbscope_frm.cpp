@@ -45,6 +45,19 @@ void CopyToClipboard(const std::string& text)
     clipboard->setText(QString::fromStdString(text));
 }
 
+// A press, release or double click of the right mouse button.
+bool RightButtonEvent(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
+    default:
+        return false;
+    }
+}
+
 // A table or field name as an SQL identifier.
 std::string Quoted(const std::string& name)
 {
@@ -230,22 +243,6 @@ void TForm1::ConnectEvents()
             Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
     connect(Use_Widths_UICheckBox, &QCheckBox::toggled, this, Guarded([this] { Use_Widths_UICheckBoxClick(); }));
 }
-
-namespace {
-
-bool RightButtonEvent(const QEvent& event)
-{
-    switch (event.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        return static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
