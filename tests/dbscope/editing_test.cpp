@@ -47,9 +47,10 @@ protected:
     }
 };
 
-// Whatever is typed into an open cell editor is stored by Post and by closing
-// the window, on an inserted row and on the second cell of an edited row.
-TEST_F(DbscopeEditing, PostAndClosingTheWindowStoreTheOpenEditorsText)
+// Whatever is typed into an open cell editor is stored by Post, by selecting
+// another node and by closing the window, on an inserted row and on the
+// second cell of an edited row.
+TEST_F(DbscopeEditing, PostAnotherNodeAndClosingTheWindowStoreTheOpenEditorsText)
 {
     const std::function<void()> post = [this] { ClickNavigator(gui::TNavigateBtn::nbPost); };
     const std::function<void()> close = [this] {
@@ -57,6 +58,7 @@ TEST_F(DbscopeEditing, PostAndClosingTheWindowStoreTheOpenEditorsText)
         form.reset();
         session.reset();
     };
+    const std::function<void()> otherTable = [this] { ClickTree(OnCaption(Table("stock", "ODD\"NAME"))); };
     const struct {
         const char* name;
         const char* key; // of the inserted row; nullptr edits a row
@@ -67,6 +69,7 @@ TEST_F(DbscopeEditing, PostAndClosingTheWindowStoreTheOpenEditorsText)
     } cases[] = {
         {"Post after Insert", "5", 0, post, "select NAME from COLOURS where ID = 5", "violet"},
         {"closing after Insert", "6", 0, close, "select NAME from COLOURS where ID = 6", "indigo"},
+        {"another table after Insert", "7", 0, otherTable, "select NAME from COLOURS where ID = 7", "teal"},
         {"Post on a second cell", nullptr, 0, post, "select NAME || '/' || SHADE from COLOURS where ID = 1",
          "crimson/hot"},
         {"closing on a second cell", nullptr, 1, close, "select NAME || '/' || SHADE from COLOURS where ID = 2",

@@ -34,7 +34,7 @@ TEST_F(FieldFollow, ShowsTheBoundColumnOfTheHighlightedRowAfterEveryMove)
     Start({}, "bulk = " + bulk.location() + "\r\n");
     SelectTable("bulk", "BIG");
     const struct {
-        const char* move;
+        const char* move; // each move starts where the one before it ended
         std::function<void()> act;
     } moves[] = {
         {"Next", [this] { ClickNavigator(gui::TNavigateBtn::nbNext); }},
@@ -64,6 +64,10 @@ TEST_F(FieldFollow, ShowsTheBoundColumnOfTheHighlightedRowAfterEveryMove)
              ClickNavigator(gui::TNavigateBtn::nbCancel);
          }},
         {"Next after Post", [this] { ClickNavigator(gui::TNavigateBtn::nbNext); }},
+        {"scrolled down", [this] {
+             form->DBGrid1->scrollToBottom();
+             QCoreApplication::processEvents();
+         }},
         {"scrolled to the end and clicked", [this] {
              form->DBGrid1->scrollToBottom();
              QCoreApplication::processEvents();
