@@ -23,7 +23,7 @@ int BoundedCharacters(const TField& field)
     case TFieldType::ftLargeint:
         return 20; // -9223372036854775808
     case TFieldType::ftBCD:
-        return field.Size() + (field.Scale() > 0 ? 2 : 1); // sign and point
+        return field.Size() > 0 ? field.Size() + (field.Scale() > 0 ? 2 : 1) : 0; // digits, sign and point
     case TFieldType::ftBoolean:
         return 5; // false
     case TFieldType::ftDate:
