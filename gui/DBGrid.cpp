@@ -1,8 +1,10 @@
 #include "DBGrid.h"
 
 #include "DBFields.h"
+#include "ErrorBox.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMetaProperty>
 
 #include <algorithm>
@@ -127,6 +129,18 @@ bool TDBGrid::StoreEditor()
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (auto* editor = qobject_cast<QLineEdit*>(opened ? indexWidget(index) : nullptr))
+        connect(editor, &QLineEdit::textEdited, this, Guarded([this] {
+                    TDataSet* dataSet = model_->DataSet();
+                    if (dataSet && dataSet->Active() && dataSet->State() == TDataSetState::dsBrowse)
+                        dataSet->Edit();
+                }));
+    return opened;
 }
 
 void TDBGrid::DiscardEditor()

@@ -50,6 +50,11 @@ signals:
     // A cell was clicked (after the data set moved to its row).
     void CellClick(int column);
 
+protected:
+    // An editor that opens puts the data set in edit state at the first key
+    // typed into it, as typing into the field view does.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
 private:
     void ApplyDefaultWidths();
     void FollowDataSet(int row);

@@ -70,6 +70,8 @@ TEST_F(DbscopeEditing, PostAnotherNodeAndClosingTheWindowStoreTheOpenEditorsText
         {"Post after Insert", "5", 0, post, "select NAME from COLOURS where ID = 5", "violet"},
         {"closing after Insert", "6", 0, close, "select NAME from COLOURS where ID = 6", "indigo"},
         {"another table after Insert", "7", 0, otherTable, "select NAME from COLOURS where ID = 7", "teal"},
+        {"Post on a row not yet edited", nullptr, 2, post, "select NAME || '/' || SHADE from COLOURS where ID = 3",
+         "green/leafy"},
         {"Post on a second cell", nullptr, 0, post, "select NAME || '/' || SHADE from COLOURS where ID = 1",
          "crimson/hot"},
         {"closing on a second cell", nullptr, 1, close, "select NAME || '/' || SHADE from COLOURS where ID = 2",
@@ -94,8 +96,10 @@ TEST_F(DbscopeEditing, PostAnotherNodeAndClosingTheWindowStoreTheOpenEditorsText
             QTest::keyClicks(editor, c.stored);
         } else {
             const std::string stored = c.stored;
-            TypeInCell(c.row, 1, QString::fromStdString(stored.substr(0, stored.find('/'))));
-            QTest::keyClick(CellEditor(), Qt::Key_Return);
+            if (stored.substr(0, stored.find('/')) != ColumnTexts(1)[c.row]) {
+                TypeInCell(c.row, 1, QString::fromStdString(stored.substr(0, stored.find('/'))));
+                QTest::keyClick(CellEditor(), Qt::Key_Return);
+            }
             TypeInCell(c.row, 2, QString::fromStdString(stored.substr(stored.find('/') + 1)));
         }
         ASSERT_NE(CellEditor(), nullptr) << "the editor is still open";
