@@ -15,6 +15,11 @@ Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 Firebird::IProvider* Dispatcher();
 
+// On SIGINT and SIGTERM the client library shuts every connection down by
+// itself. A program that ends on those signals in its own way (posting and
+// committing first) asks it not to; callable before or after the library loads.
+void LeaveTerminationSignalsToProgram();
+
 // Opens a client library by file name and returns its master interface;
 // EDatabaseError naming the library when it cannot be loaded.
 Firebird::IMaster* LoadClientLibrary(const std::string& fileName);

@@ -92,6 +92,7 @@ int RunWithoutWindow(int argc, char** argv)
 int RunApplication(int argc, char** argv)
 {
     gui::TApplication Application(argc, argv);
+    const gui::TTerminationSignals endOnSignal;
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
     try {
