@@ -6,10 +6,11 @@
 #   fuzz.sh --ci        replays every seed input, then fuzzes each target
 #                       for 15 s with a fixed seed
 # Stops with a non-zero status and the reproducer's path on any finding.
+# FUZZ_TARGETS="a b" runs only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-fuzz}
-targets=(ini_reader_fuzz ini_writer_fuzz cmdline_fuzz cgi_request_fuzz page_fuzz)
+targets=(${FUZZ_TARGETS:-ini_reader_fuzz ini_writer_fuzz cmdline_fuzz data_file_fuzz cgi_request_fuzz page_fuzz})
 
 mode=timed
 seconds=60
@@ -34,7 +35,6 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 findings=$build/findings
 mkdir -p "$findings"
@@ -44,6 +44,9 @@ for target in "${targets[@]}"; do
   work=$build/corpus/$target
   mkdir -p "$work"
   log=$build/$target.log
+  # The embedded engine (and its ICU) keeps its caches for the process's life: no leak check there.
+  leaks=1
+  [ "$target" = data_file_fuzz ] && leaks=0
   if [ "$mode" = ci ]; then
     echo "== $target: replaying $(ls "$seeds" | wc -l) seed inputs, then ${seconds} s with seed 1"
     runs=("$build/bin/$target" -runs=0 "$seeds")
@@ -56,7 +59,8 @@ for target in "${targets[@]}"; do
   for command in runs fuzz; do
     declare -n argv=$command
     ((${#argv[@]})) || continue
-    if ! (cd "$findings" && "${argv[@]}" -artifact_prefix="$findings/$target-" >"$log" 2>&1); then
+    if ! (cd "$findings" && ASAN_OPTIONS=detect_leaks=$leaks:abort_on_error=1 \
+        "${argv[@]}" -detect_leaks=$leaks -artifact_prefix="$findings/$target-" >"$log" 2>&1); then
       echo "FINDING in $target: see $log"
       grep -m1 -E '^\*\*\* finding|ERROR: (AddressSanitizer|libFuzzer|UndefinedBehaviorSanitizer)|runtime error' "$log" || true
       grep -m1 -o "Test unit written to .*" "$log" || true
