@@ -1,6 +1,7 @@
 #include "FbClient.h"
 
 #include "DBErrors.h"
+#include "EngineRoot.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -21,7 +22,7 @@ struct TClient {
 const TClient& Client()
 {
     static const TClient client = [] {
-        PrepareLockFolder();
+        PrepareEngineRoot(PrepareLockFolder());
         Firebird::IMaster* master = LoadClientLibrary(kClientLibrary);
         return TClient{master, master->getUtilInterface(), master->getDispatcher()};
     }();

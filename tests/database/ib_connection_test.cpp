@@ -120,6 +120,7 @@ TEST(IBDatabase, NonRootUserCanUseTheEmbeddedEngine)
     testsupport::ProcessOptions options;
     options.env["IB_TEST_EMBEDDED_DB"] = db.path();
     options.env["FIREBIRD_LOCK"] = std::nullopt;
+    options.env["FIREBIRD"] = std::nullopt; // this process's engine root is in root's cache
     options.env["HOME"] = "/nonexistent";
     options.env["ASAN_OPTIONS"] = "detect_leaks=0"; // the leak checker cannot run after the user change
     testsupport::ProcessResult r = testsupport::runProcess(
