@@ -96,7 +96,7 @@ bool WriteConfig(const std::string& packageRoot, const std::string& mode, const 
     while (std::getline(in, line))
         if (!IsModeLine(line))
             out << line << '\n';
-    out << "\n# Set by " << ktSuite::Name << ": processes share database files.\n"
+    out << "\n# Set by " << ktSuite::Name << ": the mode its programs run the engine in.\n"
         << "ServerMode = " << mode << '\n';
     return static_cast<bool>(out.flush());
 }
