@@ -33,7 +33,9 @@ start() {
     stop
   fi
   accepting && return 0
-  "$init" start >/dev/null 2>&1 || true
+  # The server runs on the package's root and lock folder, never on an
+  # engine root a calling program of the suite has put in the environment.
+  env -u FIREBIRD -u FIREBIRD_LOCK "$init" start >/dev/null 2>&1 || true
   for _ in $(seq 1 100); do
     accepting && { echo "firebird server accepts connections on 127.0.0.1:$port"; return 0; }
     sleep 0.1
