@@ -68,6 +68,9 @@ for run in $(seq "$runs"); do
 done
 
 m() { median < "$work/$1"; }
+# The median of the runs' own ratios (shared cost / exclusive cost, run by
+# run), which the machine's changing load disturbs less than the medians do.
+pair_ratio() { paste "$work/shared.$1" "$work/exclusive.$1" | awk -v inv="${2:-0}" '{ print inv ? $2 / $1 : $1 / $2 }' | median; }
 ratio() { echo "$1 / $2" | bc -l; }
 first_ex=$(m exclusive.first); first_sh=$(m shared.first)
 proc_ex=$(m exclusive.process); proc_sh=$(m shared.process)
@@ -82,6 +85,8 @@ load_ex=$(m exclusive.load); load_sh=$(m shared.load)
     "$proc_ex" "$proc_sh" "$(ratio "$proc_sh" "$proc_ex")"
   printf 'Datloader, %d rows:                                 exclusive %.0f rows/s, shared %.0f rows/s, ratio %.2f\n' \
     "$rows" "$load_ex" "$load_sh" "$(ratio "$load_ex" "$load_sh")"
+  printf 'median of the runs'"'"' own ratios: attach + first rows %.2f, whole process %.2f, Datloader %.2f\n' \
+    "$(pair_ratio first)" "$(pair_ratio process)" "$(pair_ratio load 1)"
   for mode in exclusive shared; do
     echo "  $mode runs: first $(tr '\n' ' ' < "$work/$mode.first")| process $(tr '\n' ' ' < "$work/$mode.process")| rows/s $(tr '\n' ' ' < "$work/$mode.load" | xargs printf '%.0f ')"
   done
