@@ -240,3 +240,23 @@ TEST_F(SharingTest, AUserOutsideTheGroupGetsTheLockMessage)
         << load.out << load.err;
     EXPECT_EQ(TableNames(dbscope), std::vector<std::string>{});
 }
+
+TEST_F(SharingTest, WebscopeServedOnTheEmbeddedEngineWhileDbscopeHoldsTheFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the script gives the file to the web server's group only as root";
+    TChild_DataModule dbscope(TSessionProgram::Dbscope);
+    dbscope.SetDatabaseAlias("Shared");
+    ASSERT_TRUE(dbscope.IBDatabase_Basic->Connected()) << dbscope.ConnectError();
+    dbscope.ExecuteSQL("INSERT INTO ITEMS VALUES (1, 'dbscope')");
+
+    WebscopeSite site("Shared", db.path());
+    EXPECT_NE(site.ServedAliases().find("Shared = " + db.path() + "\r\n"), std::string::npos)
+        << "the plain path is served as it is: " << site.ServedAliases();
+    std::string page = site.Page("Shared", "ITEMS");
+    EXPECT_TRUE(Shows(page, "dbscope")) << page;
+
+    dbscope.ExecuteSQL("INSERT INTO ITEMS VALUES (2, 'more')");
+    page = site.Page("Shared", "ITEMS");
+    EXPECT_TRUE(Shows(page, "more")) << page;
+}
