@@ -1,6 +1,7 @@
 #include "FbClient.h"
 
 #include "DBErrors.h"
+#include "EngineRoot.h"
 
 #include <atomic>
 #include <cstdint>
@@ -50,7 +51,7 @@ struct TClient {
 const TClient& Client()
 {
     static const TClient client = [] {
-        PrepareLockFolder();
+        PrepareEngineRoot(PrepareLockFolder());
         Firebird::IMaster* master = LoadClientLibrary(kClientLibrary);
         if (signalsLeftToProgram)
             RegisterSignalRefusal();

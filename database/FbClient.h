@@ -9,8 +9,9 @@
 
 namespace fbclient {
 
-// Loads libfbclient.so.2 once (after preparing the engine's lock folder) and
-// returns its master interface. EDatabaseError when the library is missing.
+// Loads libfbclient.so.2 once (after preparing the engine's lock folder and,
+// for sharing database files, its root: see EngineRoot.h) and returns its
+// master interface. EDatabaseError when the library is missing.
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 Firebird::IProvider* Dispatcher();
