@@ -36,9 +36,9 @@ void TDataSet::Open()
         Close();
         throw;
     }
-    FCurrent = FRows.empty() ? -1 : 0;
+    FCurrent = RecordCount() == 0 ? -1 : 0;
     FBof = true;
-    FEof = FRows.empty();
+    FEof = RecordCount() == 0;
     Notify(TDataEvent::deLayoutChange);
     Notify(TDataEvent::deStateChange);
 }
@@ -72,8 +72,7 @@ void TDataSet::SetActive(bool active)
 void TDataSet::ResetContent()
 {
     FFields.clear();
-    FRows.clear();
-    FRows.shrink_to_fit();
+    FRows.Clear();
     FAllFetched = false;
     FCurrent = -1;
     FBof = FEof = true;
@@ -162,13 +161,22 @@ void TDataSet::CheckRow(int row, int column)
 const TFieldValue& TDataSet::Value(int row, int column)
 {
     CheckRow(row, column);
-    return FRows[row][column];
+    return FRows.Value(row, column);
 }
 
 std::string TDataSet::DisplayText(int row, int column)
 {
     CheckRow(row, column);
-    return FFields[column]->DisplayTextOf(FRows[row][column]);
+    return DisplayTextAt(row, column);
+}
+
+std::string TDataSet::DisplayTextAt(int row, int column) const
+{
+    if (FRows.IsNull(row, column))
+        return {};
+    if (FFields[column]->DataType() == TFieldType::ftBlob)
+        return "(BLOB)";
+    return FRows.Text(row, column);
 }
 
 void TDataSet::SetBufferChunks(int rows) { FBufferChunks = std::max(1, rows); }
@@ -226,7 +234,7 @@ void TDataSet::Last()
     CheckActive();
     CheckBrowseMode();
     FetchAll();
-    SetCurrent(RecordCount() - 1, FRows.empty(), true);
+    SetCurrent(RecordCount() - 1, RecordCount() == 0, true);
 }
 
 bool TDataSet::IsEmpty()
@@ -238,16 +246,23 @@ bool TDataSet::IsEmpty()
 
 const TFieldValue& TDataSet::ActiveValue(int column) const
 {
-    if (FCurrent < 0 || FCurrent >= RecordCount() || column >= static_cast<int>(FRows[FCurrent].size()))
+    if (FCurrent < 0 || FCurrent >= RecordCount())
         return kNoValue;
-    return FRows[FCurrent][column];
+    return FRows.Value(FCurrent, column);
+}
+
+std::string TDataSet::ActiveDisplayText(int column) const
+{
+    if (FCurrent < 0 || FCurrent >= RecordCount())
+        return {};
+    return DisplayTextAt(FCurrent, column);
 }
 
 void TDataSet::SetActiveValue(int column, TFieldValue value)
 {
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         throw EDatabaseError("Dataset not in edit or insert mode");
-    TRow& row = FRows[FCurrent];
+    TRow& row = FRows.EditableRow(FCurrent);
     if (static_cast<int>(row.size()) <= column)
         row.resize(column + 1);
     row[column] = std::move(value);
@@ -279,14 +294,14 @@ void TDataSet::Edit()
         StartInsert(0);
         return;
     }
-    FOldRow = FRows[FCurrent];
+    FOldRow = FRows.Row(FCurrent);
     FModified = false;
     SetState(TDataSetState::dsEdit);
 }
 
 void TDataSet::StartInsert(int row)
 {
-    FRows.insert(FRows.begin() + row, TRow(FFields.size()));
+    FRows.Insert(row, TRow(FFields.size()));
     FOldRow.clear();
     FModified = false;
     FCurrent = -1; // the new row is always a move
@@ -321,7 +336,7 @@ void TDataSet::Post()
     }
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         return;
-    InternalPost(FOldRow, FRows[FCurrent]);
+    InternalPost(FOldRow, FRows.EditableRow(FCurrent));
     FOldRow.clear();
     FModified = false;
     Notify(TDataEvent::deDataChange, FCurrent);
@@ -331,14 +346,14 @@ void TDataSet::Post()
 void TDataSet::Cancel()
 {
     if (FState == TDataSetState::dsEdit) {
-        FRows[FCurrent] = std::move(FOldRow);
+        FRows.Replace(FCurrent, std::move(FOldRow));
         FOldRow.clear();
         FModified = false;
         Notify(TDataEvent::deDataChange, FCurrent);
         SetState(TDataSetState::dsBrowse);
     } else if (FState == TDataSetState::dsInsert) {
         int row = FCurrent;
-        FRows.erase(FRows.begin() + row);
+        FRows.Erase(row);
         FModified = false;
         FState = TDataSetState::dsBrowse;
         Notify(TDataEvent::deRowDeleted, row);
@@ -361,8 +376,8 @@ void TDataSet::Delete()
         throw EDatabaseError("Cannot perform this operation on an empty dataset");
     CheckModify(*this);
     int row = FCurrent;
-    InternalDelete(FRows[row]);
-    FRows.erase(FRows.begin() + row);
+    InternalDelete(FRows.Row(row));
+    FRows.Erase(row);
     Notify(TDataEvent::deRowDeleted, row);
     FetchTo(row);
     int current = std::min(row, RecordCount() - 1);

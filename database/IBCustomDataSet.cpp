@@ -78,8 +78,12 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
         throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
     statement->OpenCursor(transaction);
     std::vector<TFieldDef> defs;
-    for (const TFbColumn& c : statement->Columns())
+    std::vector<TCellFormat> formats;
+    for (const TFbColumn& c : statement->Columns()) {
         defs.push_back(TFieldDef{c.Name, c.FieldType(), c.CharLength(), c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+        formats.push_back(c.CellFormat());
+    }
+    RowStore().SetFormats(std::move(formats));
     FStatement = std::move(statement);
     return defs;
 }
@@ -91,7 +95,7 @@ void TIBCustomDataSet::InternalClose()
         statement->Close();
 }
 
-bool TIBCustomDataSet::InternalFetch(int count, std::vector<TRow>& rows)
+bool TIBCustomDataSet::InternalFetch(int count, TRowStore& rows)
 {
     return FStatement && FStatement->Fetch(count, rows);
 }
