@@ -39,7 +39,7 @@ public:
     void ClearFields();
 
     // --- rows, 0-based. Rows arrive in chunks of BufferChunks() as readers ask.
-    int RecordCount() const { return FRows.Count(); } // rows read so far
+    int RecordCount() const { return FRowBase + FRows.Count(); } // rows read so far
     bool AllFetched() const { return FAllFetched; }
     // Reads on until row `row` is there (or the result ends); true when it is.
     bool FetchTo(int row);
@@ -50,6 +50,12 @@ public:
     bool IsNull(int row, int column) { return Value(row, column).Null; }
     int BufferChunks() const { return FBufferChunks; }
     void SetBufferChunks(int rows);
+    // Forward only: the rows held are dropped once the next chunk is read,
+    // so reading to the end holds one chunk, not the whole result. Moving
+    // back to a dropped row raises EDatabaseError; RecordCount still counts
+    // every row read.
+    bool UniDirectional() const { return FUniDirectional; }
+    void SetUniDirectional(bool uniDirectional);
 
     // --- the current row. CurrentRow is 0-based (-1 when empty); RecNo 1-based (0 when empty).
     int CurrentRow() const { return FCurrent; }
@@ -117,10 +123,14 @@ private:
     void SetCurrent(int row, bool bof, bool eof);
     void CheckRow(int row, int column);
     std::string DisplayTextAt(int row, int column) const;
+    void FetchReplacingHeldRows();
+    void CheckHeld(int row) const;
 
     TDataSetState FState = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> FFields;
     TRowStore FRows;
+    int FRowBase = 0;      // the number of the first row held (above 0 only when forward only)
+    bool FUniDirectional = false;
     bool FAllFetched = false;
     int FBufferChunks = 1000;
     int FCurrent = -1;

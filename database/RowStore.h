@@ -45,6 +45,7 @@ public:
 
     int Count() const { return FCount; }
     int ColumnCount() const { return static_cast<int>(FFormats.size()); }
+    const std::vector<TCellFormat>& Formats() const { return FFormats; }
 
     // Appending a fetched row, one call per column in order.
     void BeginRow();
