@@ -100,13 +100,19 @@ std::string FormatScaled(std::int64_t value, int scale)
     bool negative = value < 0;
     // The magnitude as unsigned, so the smallest value does not overflow.
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char text[32];
+    char text[24];
     const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude);
-    std::string result(text, error == std::errc() ? end : text);
-    if (result.size() <= digits)
-        result.insert(0, digits + 1 - result.size(), '0');
-    result.insert(result.size() - digits, ".");
-    return negative ? "-" + result : result;
+    const size_t length = error == std::errc() ? static_cast<size_t>(end - text) : 0;
+    std::string result;
+    result.reserve(length + digits + 3);
+    if (negative)
+        result += '-';
+    if (length <= digits) {
+        result.append("0.").append(digits - length, '0').append(text, length);
+    } else {
+        result.append(text, length - digits).append(".").append(text + length - digits, digits);
+    }
+    return result;
 }
 
 std::size_t FixedCellSize(TCellKind kind)
