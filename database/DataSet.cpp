@@ -197,11 +197,11 @@ std::string TDataSet::DisplayText(int row, int column)
 
 std::string TDataSet::DisplayTextAt(int row, int column) const
 {
-    if (FRows.IsNull(row - FRowBase, column))
-        return {};
-    if (FFields[column]->DataType() == TFieldType::ftBlob)
+    bool null = true;
+    std::string text = FRows.Text(row - FRowBase, column, &null);
+    if (!null && FFields[column]->DataType() == TFieldType::ftBlob)
         return "(BLOB)";
-    return FRows.Text(row - FRowBase, column);
+    return text;
 }
 
 void TDataSet::SetBufferChunks(int rows) { FBufferChunks = std::max(1, rows); }

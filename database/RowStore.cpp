@@ -163,11 +163,14 @@ void TRowStore::SetFormats(std::vector<TCellFormat> formats)
 {
     Clear();
     FFormats = std::move(formats);
+    for (const TCellFormat& format : FFormats)
+        FSizes.push_back(static_cast<std::uint8_t>(FixedCellSize(format.Kind)));
 }
 
 void TRowStore::Clear()
 {
     FFormats.clear();
+    FSizes.clear();
     std::vector<TChunk>().swap(FChunks);
     std::vector<std::uint32_t>().swap(FOrder);
     FOrdered = false;
@@ -206,7 +209,7 @@ void TRowStore::AddNull()
 void TRowStore::AddFixed(const unsigned char* bytes)
 {
     std::vector<unsigned char>& out = FChunks.back().Bytes;
-    out.insert(out.end(), bytes, bytes + FixedCellSize(FFormats[FColumn].Kind));
+    out.insert(out.end(), bytes, bytes + FSizes[FColumn]);
     ++FColumn;
 }
 
@@ -247,11 +250,10 @@ TRowStore::TCell TRowStore::Cell(std::uint32_t id, int column) const
     auto isNull = [row](int c) { return (row[c / 8] >> (c % 8)) & 1; };
     const unsigned char* p = row + (FFormats.size() + 7) / 8;
     for (int c = 0;; ++c) {
-        const TCellKind kind = FFormats[c].Kind;
-        std::size_t size = FixedCellSize(kind);
+        std::size_t size = FSizes[c];
         if (isNull(c))
             size = 0;
-        else if (kind == TCellKind::Text)
+        else if (FFormats[c].Kind == TCellKind::Text)
             p = GetLength(p, size);
         if (c == column)
             return isNull(c) ? TCell{} : TCell{p, size};
@@ -277,17 +279,27 @@ bool TRowStore::IsNull(int row, int column) const
     return column >= ColumnCount() || Cell(id, column).Bytes == nullptr;
 }
 
-std::string TRowStore::Text(int row, int column) const
+std::string TRowStore::Text(int row, int column, bool* null) const
 {
+    bool isNull = true;
+    std::string text;
     const std::uint32_t id = Id(row);
     if (id & kEdited) {
         const TRow& edited = FEdited[id & ~kEdited];
-        return column < static_cast<int>(edited.size()) ? edited[column].Data : std::string();
+        if (column < static_cast<int>(edited.size()) && !edited[column].Null) {
+            isNull = false;
+            text = edited[column].Data;
+        }
+    } else if (column < ColumnCount()) {
+        const TCell cell = Cell(id, column);
+        if (cell.Bytes) {
+            isNull = false;
+            text = CellText(column, cell);
+        }
     }
-    if (column >= ColumnCount())
-        return {};
-    const TCell cell = Cell(id, column);
-    return cell.Bytes ? CellText(column, cell) : std::string();
+    if (null)
+        *null = isNull;
+    return text;
 }
 
 const TFieldValue& TRowStore::Value(int row, int column) const

@@ -55,8 +55,8 @@ public:
     void EndRow();
 
     bool IsNull(int row, int column) const;
-    // Empty for NULL.
-    std::string Text(int row, int column) const;
+    // Empty for NULL; `null`, when given, tells which.
+    std::string Text(int row, int column, bool* null = nullptr) const;
     // Valid until a few more values were asked for, or the row changes.
     const TFieldValue& Value(int row, int column) const;
     // Every cell of the row as text.
@@ -90,6 +90,7 @@ private:
     std::string CellText(int column, TCell cell) const;
 
     std::vector<TCellFormat> FFormats;
+    std::vector<std::uint8_t> FSizes;   // FixedCellSize of each column's kind
     std::vector<TChunk> FChunks;
     std::uint32_t FStored = 0;          // fetched rows kept in the chunks
     int FCount = 0;                     // rows in the data set's order
