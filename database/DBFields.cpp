@@ -35,6 +35,8 @@ TField::TField(TDataSet& dataSet, int index, std::string name, TFieldType type, 
 
 const TFieldValue& TField::Value() const { return FDataSet.ActiveValue(FIndex); }
 
+std::string TField::DisplayText() const { return FDataSet.ActiveDisplayText(FIndex); }
+
 std::string TField::DisplayTextOf(const TFieldValue& value) const
 {
     if (value.Null)

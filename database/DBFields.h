@@ -61,7 +61,7 @@ public:
     // Empty for NULL; the text for a text BLOB; numbers with their scale;
     // ISO dates and times ("2024-02-29", "13:05:00", "2024-02-29 13:05:00.25");
     // "(BLOB)" for a binary BLOB.
-    std::string DisplayText() const { return DisplayTextOf(Value()); }
+    std::string DisplayText() const;
     std::string AsString() const { return DisplayText(); }
     std::int64_t AsInteger() const; // EDatabaseError when the value is not a whole number
     double AsFloat() const;

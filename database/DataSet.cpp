@@ -36,9 +36,9 @@ void TDataSet::Open()
         Close();
         throw;
     }
-    FCurrent = FRows.empty() ? -1 : 0;
+    FCurrent = RecordCount() == 0 ? -1 : 0;
     FBof = true;
-    FEof = FRows.empty();
+    FEof = RecordCount() == 0;
     Notify(TDataEvent::deLayoutChange);
     Notify(TDataEvent::deStateChange);
 }
@@ -72,8 +72,8 @@ void TDataSet::SetActive(bool active)
 void TDataSet::ResetContent()
 {
     FFields.clear();
-    FRows.clear();
-    FRows.shrink_to_fit();
+    FRows.Clear();
+    FRowBase = 0;
     FAllFetched = false;
     FCurrent = -1;
     FBof = FEof = true;
@@ -137,12 +137,36 @@ bool TDataSet::FetchTo(int row)
 {
     while (row >= RecordCount() && Active() && !FAllFetched) {
         int first = RecordCount();
-        if (!InternalFetch(FBufferChunks, FRows))
+        if (FUniDirectional)
+            FetchReplacingHeldRows();
+        else if (!InternalFetch(FBufferChunks, FRows))
             FAllFetched = true;
         if (RecordCount() > first)
             Notify(TDataEvent::deRowsFetched, first);
     }
-    return row >= 0 && row < RecordCount();
+    return row >= FRowBase && row < RecordCount();
+}
+
+void TDataSet::FetchReplacingHeldRows()
+{
+    // The rows held go once the next ones are there; the last row stays when there are none.
+    TRowStore next;
+    next.SetFormats(FRows.Formats());
+    if (!InternalFetch(FBufferChunks, next))
+        FAllFetched = true;
+    if (next.Count() == 0)
+        return;
+    FRowBase += FRows.Count();
+    FRows = std::move(next);
+}
+
+void TDataSet::SetUniDirectional(bool uniDirectional) { FUniDirectional = uniDirectional; }
+
+void TDataSet::CheckHeld(int row) const
+{
+    if (row < FRowBase)
+        throw EDatabaseError("Row " + std::to_string(row) +
+                             " was dropped: this data set reads forward only and keeps no row it has passed");
 }
 
 void TDataSet::FetchAll()
@@ -162,13 +186,22 @@ void TDataSet::CheckRow(int row, int column)
 const TFieldValue& TDataSet::Value(int row, int column)
 {
     CheckRow(row, column);
-    return FRows[row][column];
+    return FRows.Value(row - FRowBase, column);
 }
 
 std::string TDataSet::DisplayText(int row, int column)
 {
     CheckRow(row, column);
-    return FFields[column]->DisplayTextOf(FRows[row][column]);
+    return DisplayTextAt(row, column);
+}
+
+std::string TDataSet::DisplayTextAt(int row, int column) const
+{
+    bool null = true;
+    std::string text = FRows.Text(row - FRowBase, column, &null);
+    if (!null && FFields[column]->DataType() == TFieldType::ftBlob)
+        return "(BLOB)";
+    return text;
 }
 
 void TDataSet::SetBufferChunks(int rows) { FBufferChunks = std::max(1, rows); }
@@ -190,6 +223,7 @@ void TDataSet::MoveTo(int row)
     CheckActive();
     CheckBrowseMode();
     row = std::max(row, 0);
+    CheckHeld(row);
     FetchTo(row);
     row = std::min(row, RecordCount() - 1);
     SetCurrent(row, row < 0, row < 0);
@@ -205,8 +239,10 @@ void TDataSet::Prior()
 {
     CheckActive();
     CheckBrowseMode();
-    if (FCurrent > 0)
+    if (FCurrent > 0) {
+        CheckHeld(FCurrent - 1);
         SetCurrent(FCurrent - 1, false, false);
+    }
     else
         FBof = true;
 }
@@ -226,7 +262,7 @@ void TDataSet::Last()
     CheckActive();
     CheckBrowseMode();
     FetchAll();
-    SetCurrent(RecordCount() - 1, FRows.empty(), true);
+    SetCurrent(RecordCount() - 1, RecordCount() == 0, true);
 }
 
 bool TDataSet::IsEmpty()
@@ -238,16 +274,23 @@ bool TDataSet::IsEmpty()
 
 const TFieldValue& TDataSet::ActiveValue(int column) const
 {
-    if (FCurrent < 0 || FCurrent >= RecordCount() || column >= static_cast<int>(FRows[FCurrent].size()))
+    if (FCurrent < FRowBase || FCurrent < 0 || FCurrent >= RecordCount())
         return kNoValue;
-    return FRows[FCurrent][column];
+    return FRows.Value(FCurrent - FRowBase, column);
+}
+
+std::string TDataSet::ActiveDisplayText(int column) const
+{
+    if (FCurrent < FRowBase || FCurrent < 0 || FCurrent >= RecordCount())
+        return {};
+    return DisplayTextAt(FCurrent, column);
 }
 
 void TDataSet::SetActiveValue(int column, TFieldValue value)
 {
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         throw EDatabaseError("Dataset not in edit or insert mode");
-    TRow& row = FRows[FCurrent];
+    TRow& row = FRows.EditableRow(FCurrent - FRowBase);
     if (static_cast<int>(row.size()) <= column)
         row.resize(column + 1);
     row[column] = std::move(value);
@@ -279,14 +322,14 @@ void TDataSet::Edit()
         StartInsert(0);
         return;
     }
-    FOldRow = FRows[FCurrent];
+    FOldRow = FRows.Row(FCurrent - FRowBase);
     FModified = false;
     SetState(TDataSetState::dsEdit);
 }
 
 void TDataSet::StartInsert(int row)
 {
-    FRows.insert(FRows.begin() + row, TRow(FFields.size()));
+    FRows.Insert(row - FRowBase, TRow(FFields.size()));
     FOldRow.clear();
     FModified = false;
     FCurrent = -1; // the new row is always a move
@@ -321,7 +364,7 @@ void TDataSet::Post()
     }
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         return;
-    InternalPost(FOldRow, FRows[FCurrent]);
+    InternalPost(FOldRow, FRows.EditableRow(FCurrent - FRowBase));
     FOldRow.clear();
     FModified = false;
     Notify(TDataEvent::deDataChange, FCurrent);
@@ -331,14 +374,14 @@ void TDataSet::Post()
 void TDataSet::Cancel()
 {
     if (FState == TDataSetState::dsEdit) {
-        FRows[FCurrent] = std::move(FOldRow);
+        FRows.Replace(FCurrent - FRowBase, std::move(FOldRow));
         FOldRow.clear();
         FModified = false;
         Notify(TDataEvent::deDataChange, FCurrent);
         SetState(TDataSetState::dsBrowse);
     } else if (FState == TDataSetState::dsInsert) {
         int row = FCurrent;
-        FRows.erase(FRows.begin() + row);
+        FRows.Erase(row - FRowBase);
         FModified = false;
         FState = TDataSetState::dsBrowse;
         Notify(TDataEvent::deRowDeleted, row);
@@ -361,8 +404,8 @@ void TDataSet::Delete()
         throw EDatabaseError("Cannot perform this operation on an empty dataset");
     CheckModify(*this);
     int row = FCurrent;
-    InternalDelete(FRows[row]);
-    FRows.erase(FRows.begin() + row);
+    InternalDelete(FRows.Row(row - FRowBase));
+    FRows.Erase(row - FRowBase);
     Notify(TDataEvent::deRowDeleted, row);
     FetchTo(row);
     int current = std::min(row, RecordCount() - 1);

@@ -1,10 +1,12 @@
 #pragma once
 // A data set: a list of fields and the rows of a result, read from the start
 // as far as a reader asks, with a current row, an edit state and change
-// notifications. TIBQuery and TIBTable derive from it.
+// notifications. The rows are kept compact (TRowStore) and become text as
+// they are read. TIBQuery and TIBTable derive from it.
 
 #include "DBFields.h"
 #include "DataEvents.h"
+#include "RowStore.h"
 
 #include <memory>
 #include <string>
@@ -37,16 +39,23 @@ public:
     void ClearFields();
 
     // --- rows, 0-based. Rows arrive in chunks of BufferChunks() as readers ask.
-    int RecordCount() const { return static_cast<int>(FRows.size()); } // rows read so far
+    int RecordCount() const { return FRowBase + FRows.Count(); } // rows read so far
     bool AllFetched() const { return FAllFetched; }
     // Reads on until row `row` is there (or the result ends); true when it is.
     bool FetchTo(int row);
     void FetchAll();
+    // The reference stays valid while a few more values are asked for.
     const TFieldValue& Value(int row, int column);
     std::string DisplayText(int row, int column);
     bool IsNull(int row, int column) { return Value(row, column).Null; }
     int BufferChunks() const { return FBufferChunks; }
     void SetBufferChunks(int rows);
+    // Forward only: the rows held are dropped once the next chunk is read,
+    // so reading to the end holds one chunk, not the whole result. Moving
+    // back to a dropped row raises EDatabaseError; RecordCount still counts
+    // every row read.
+    bool UniDirectional() const { return FUniDirectional; }
+    void SetUniDirectional(bool uniDirectional);
 
     // --- the current row. CurrentRow is 0-based (-1 when empty); RecNo 1-based (0 when empty).
     int CurrentRow() const { return FCurrent; }
@@ -87,7 +96,9 @@ protected:
     virtual std::vector<TFieldDef> InternalOpen() = 0;
     virtual void InternalClose() = 0;
     // Appends up to `count` rows; returns false once the result has ended.
-    virtual bool InternalFetch(int count, std::vector<TRow>& rows) = 0;
+    virtual bool InternalFetch(int count, TRowStore& rows) = 0;
+    // InternalOpen gives it the formats of the rows' cells.
+    TRowStore& RowStore() { return FRows; }
     // Write a change to the database. `oldRow` is the row as read (empty for
     // an insert); `newRow` may be updated with what the database stored.
     virtual void InternalPost(const TRow& oldRow, TRow& newRow);
@@ -102,6 +113,7 @@ protected:
     // The current row's cells, for TField; setting one needs edit or insert state.
     friend class TField;
     const TFieldValue& ActiveValue(int column) const;
+    std::string ActiveDisplayText(int column) const;
     void SetActiveValue(int column, TFieldValue value);
 
 private:
@@ -110,10 +122,15 @@ private:
     void StartInsert(int row);
     void SetCurrent(int row, bool bof, bool eof);
     void CheckRow(int row, int column);
+    std::string DisplayTextAt(int row, int column) const;
+    void FetchReplacingHeldRows();
+    void CheckHeld(int row) const;
 
     TDataSetState FState = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> FFields;
-    std::vector<TRow> FRows;
+    TRowStore FRows;
+    int FRowBase = 0;      // the number of the first row held (above 0 only when forward only)
+    bool FUniDirectional = false;
     bool FAllFetched = false;
     int FBufferChunks = 1000;
     int FCurrent = -1;

@@ -58,37 +58,6 @@ template <typename T> T ReadAt(const unsigned char* p)
 
 template <typename T> void WriteAt(unsigned char* p, T value) { std::memcpy(p, &value, sizeof value); }
 
-template <typename T> std::string FormatFloat(T value)
-{
-    char text[64];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string();
-}
-
-std::string FormatDate(ISC_DATE date)
-{
-    unsigned year, month, day;
-    fbclient::Util()->decodeDate(date, &year, &month, &day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, month, day);
-    return text;
-}
-
-std::string FormatTime(ISC_TIME time)
-{
-    unsigned hours, minutes, seconds, fractions;
-    fbclient::Util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%04u", hours, minutes, seconds, fractions);
-    std::string result = text;
-    // Fractions are 1/10000 s: show only the digits that matter.
-    while (result.back() == '0')
-        result.pop_back();
-    if (result.back() == '.')
-        result.pop_back();
-    return result;
-}
-
 std::string TrimRightBlanks(std::string text)
 {
     text.erase(text.find_last_not_of(' ') + 1);
@@ -96,21 +65,6 @@ std::string TrimRightBlanks(std::string text)
 }
 
 } // namespace
-
-std::string FormatScaled(std::int64_t value, int scale)
-{
-    if (scale >= 0)
-        return value == 0 ? "0" : std::to_string(value) + std::string(scale, '0');
-    unsigned digits = static_cast<unsigned>(-scale);
-    bool negative = value < 0;
-    // The magnitude as unsigned, so the smallest value does not overflow.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string text = std::to_string(magnitude);
-    if (text.size() <= digits)
-        text.insert(0, digits + 1 - text.size(), '0');
-    text.insert(text.size() - digits, ".");
-    return negative ? "-" + text : text;
-}
 
 TFieldType TFbColumn::FieldType() const
 {
@@ -131,6 +85,26 @@ TFieldType TFbColumn::FieldType() const
     case SQL_BLOB: return SubType == 1 ? TFieldType::ftMemo : TFieldType::ftBlob;
     case SQL_ARRAY: return TFieldType::ftBlob;
     default: return TFieldType::ftUnknown;
+    }
+}
+
+TCellFormat TFbColumn::CellFormat() const
+{
+    switch (Type) {
+    case SQL_VARYING:
+    case SQL_TEXT: return {TCellKind::Text, 0};
+    case SQL_SHORT: return {TCellKind::Int16, Scale};
+    case SQL_LONG: return {TCellKind::Int32, Scale};
+    case SQL_INT64: return {TCellKind::Int64, Scale};
+    case SQL_FLOAT: return {TCellKind::Float, 0};
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return {TCellKind::Double, 0};
+    case SQL_BOOLEAN: return {TCellKind::Boolean, 0};
+    case SQL_TYPE_DATE: return {TCellKind::Date, 0};
+    case SQL_TYPE_TIME: return {TCellKind::Time, 0};
+    case SQL_TIMESTAMP: return {TCellKind::Timestamp, 0};
+    case SQL_BLOB: return {SubType == 1 ? TCellKind::Text : TCellKind::Empty, 0};
+    default: return {};
     }
 }
 
@@ -285,19 +259,8 @@ bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
     TStatus s;
     for (int i = 0; i < count; ++i) {
         fbfault::Check("fetch", fbfault::TWhen::Before);
-        int result = FCursor->fetchNext(s.get(), FBuffer.data());
-        s.Check();
-        if (result != IStatus::RESULT_OK) {
-            // The end: give the server its cursor back now.
-            FCursor->close(s.get());
-            if (s.Failed()) {
-                FCursor->release();
-                FCursor = nullptr;
-                s.Raise();
-            }
-            FCursor = nullptr;
+        if (!FetchNext(s))
             return false;
-        }
         rows.push_back(DecodeRow(FBuffer.data()));
     }
     return true;
@@ -340,37 +303,87 @@ TRow TFbStatement::DecodeRow(const unsigned char* buffer)
         if (value.Null)
             continue;
         const unsigned char* p = buffer + c.Offset;
-        switch (c.Type) {
-        case SQL_VARYING:
-            value.Data.assign(reinterpret_cast<const char*>(p + 2), ReadAt<unsigned short>(p));
-            break;
-        case SQL_TEXT:
-            value.Data.assign(reinterpret_cast<const char*>(p), c.Length);
-            if (c.CharSet != kCharSetOctets)
-                value.Data = TrimRightBlanks(std::move(value.Data));
-            break;
-        case SQL_SHORT: value.Data = FormatScaled(ReadAt<std::int16_t>(p), c.Scale); break;
-        case SQL_LONG: value.Data = FormatScaled(ReadAt<std::int32_t>(p), c.Scale); break;
-        case SQL_INT64: value.Data = FormatScaled(ReadAt<std::int64_t>(p), c.Scale); break;
-        case SQL_FLOAT: value.Data = FormatFloat(ReadAt<float>(p)); break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: value.Data = FormatFloat(ReadAt<double>(p)); break;
-        case SQL_BOOLEAN: value.Data = *p ? "TRUE" : "FALSE"; break;
-        case SQL_TYPE_DATE: value.Data = FormatDate(ReadAt<ISC_DATE>(p)); break;
-        case SQL_TYPE_TIME: value.Data = FormatTime(ReadAt<ISC_TIME>(p)); break;
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP stamp = ReadAt<ISC_TIMESTAMP>(p);
-            value.Data = FormatDate(stamp.timestamp_date) + " " + FormatTime(stamp.timestamp_time);
-            break;
-        }
-        case SQL_BLOB:
-            if (c.SubType == 1)
-                value.Data = ReadBlobText(ReadAt<ISC_QUAD>(p));
-            break;
-        default: break; // arrays and unknown types: present, not shown
-        }
+        const TCellFormat format = c.CellFormat();
+        if (format.Kind == TCellKind::Text)
+            value.Data = CellTextOf(c, p);
+        else
+            value.Data = FormatCell(format, p);
     }
     return row;
+}
+
+std::string TFbStatement::CellTextOf(const TFbColumn& c, const unsigned char* p)
+{
+    switch (c.Type) {
+    case SQL_VARYING: return std::string(reinterpret_cast<const char*>(p + 2), ReadAt<unsigned short>(p));
+    case SQL_TEXT: {
+        std::string text(reinterpret_cast<const char*>(p), c.Length);
+        return c.CharSet == kCharSetOctets ? text : TrimRightBlanks(std::move(text));
+    }
+    case SQL_BLOB: return ReadBlobText(ReadAt<ISC_QUAD>(p));
+    default: return {};
+    }
+}
+
+bool TFbStatement::Fetch(int count, TRowStore& rows)
+{
+    if (!FCursor)
+        return false;
+    std::vector<TCellFormat> formats;
+    for (const TFbColumn& c : FColumns)
+        formats.push_back(c.CellFormat());
+    TStatus s;
+    for (int i = 0; i < count; ++i) {
+        fbfault::Check("fetch", fbfault::TWhen::Before);
+        if (!FetchNext(s))
+            return false;
+        rows.BeginRow();
+        for (size_t column = 0; column < FColumns.size(); ++column)
+            StoreCell(rows, FColumns[column], formats[column].Kind);
+        rows.EndRow();
+    }
+    return true;
+}
+
+void TFbStatement::StoreCell(TRowStore& rows, const TFbColumn& c, TCellKind kind)
+{
+    const unsigned char* p = FBuffer.data() + c.Offset;
+    if (ReadAt<short>(FBuffer.data() + c.NullOffset) == -1) {
+        rows.AddNull();
+        return;
+    }
+    if (kind != TCellKind::Text) {
+        rows.AddFixed(p);
+        return;
+    }
+    if (c.Type == SQL_VARYING) {
+        rows.AddText(reinterpret_cast<const char*>(p + 2), ReadAt<unsigned short>(p));
+    } else if (c.Type == SQL_TEXT) {
+        size_t size = c.Length;
+        while (c.CharSet != kCharSetOctets && size > 0 && p[size - 1] == ' ')
+            --size;
+        rows.AddText(reinterpret_cast<const char*>(p), size);
+    } else {
+        const std::string text = CellTextOf(c, p);
+        rows.AddText(text.data(), text.size());
+    }
+}
+
+bool TFbStatement::FetchNext(TStatus& s)
+{
+    int result = FCursor->fetchNext(s.get(), FBuffer.data());
+    s.Check();
+    if (result == IStatus::RESULT_OK)
+        return true;
+    // The end: give the server its cursor back now.
+    FCursor->close(s.get());
+    if (s.Failed()) {
+        FCursor->release();
+        FCursor = nullptr;
+        s.Raise();
+    }
+    FCursor = nullptr;
+    return false;
 }
 
 std::string TFbStatement::ReadBlobText(const ISC_QUAD& id)

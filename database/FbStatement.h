@@ -5,6 +5,7 @@
 
 #include "DBFields.h"
 #include "FbClient.h"
+#include "RowStore.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct TFbColumn {
     unsigned NullOffset = 0;
 
     TFieldType FieldType() const;
+    // How the row store keeps its cells.
+    TCellFormat CellFormat() const;
     int CharLength() const; // characters of a CHAR/VARCHAR column
 };
 
@@ -51,6 +54,7 @@ public:
     void OpenCursor(Firebird::ITransaction* transaction, const std::vector<TFbParam>& params = {});
     // Appends up to `count` rows; false once the result has ended.
     bool Fetch(int count, std::vector<TRow>& rows);
+    bool Fetch(int count, TRowStore& rows);
     // Runs a statement that opens no cursor; returns the transaction handle
     // the client library holds afterwards (null after "commit"). `output`,
     // when given, receives what the statement returned.
@@ -66,6 +70,11 @@ public:
 private:
     struct TInput;
     TRow DecodeRow(const unsigned char* buffer);
+    // The text of a Text cell at p (a text BLOB is read).
+    std::string CellTextOf(const TFbColumn& c, const unsigned char* p);
+    void StoreCell(TRowStore& rows, const TFbColumn& c, TCellKind kind);
+    // Reads the next row into the buffer; false (cursor closed) at the end.
+    bool FetchNext(fbclient::TStatus& s);
     std::string ReadBlobText(const ISC_QUAD& id);
     TInput BuildInput(const std::vector<TFbParam>& params);
 
@@ -78,9 +87,6 @@ private:
     std::vector<TFbColumn> FColumns;
     std::vector<unsigned char> FBuffer;
 };
-
-// Formats a scaled integer exactly: 1250 with scale -2 gives "12.50".
-std::string FormatScaled(std::int64_t value, int scale);
 
 // Runs a select to its end and returns all rows (small catalogue queries).
 std::vector<TRow> SelectAll(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,

@@ -93,10 +93,13 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
         throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
     statement->OpenCursor(transaction);
     std::vector<TFieldDef> defs;
+    std::vector<TCellFormat> formats;
     for (const TFbColumn& c : statement->Columns()) {
         const int size = c.FieldType() == TFieldType::ftBCD ? StoredDigits(c) : c.CharLength();
         defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+        formats.push_back(c.CellFormat());
     }
+    RowStore().SetFormats(std::move(formats));
     FStatement = std::move(statement);
     return defs;
 }
@@ -108,7 +111,7 @@ void TIBCustomDataSet::InternalClose()
         statement->Close();
 }
 
-bool TIBCustomDataSet::InternalFetch(int count, std::vector<TRow>& rows)
+bool TIBCustomDataSet::InternalFetch(int count, TRowStore& rows)
 {
     return FStatement && FStatement->Fetch(count, rows);
 }

@@ -49,7 +49,7 @@ protected:
 
     std::vector<TFieldDef> InternalOpen() override;
     void InternalClose() override;
-    bool InternalFetch(int count, std::vector<TRow>& rows) override;
+    bool InternalFetch(int count, TRowStore& rows) override;
 
 private:
     friend class TIBTransaction;

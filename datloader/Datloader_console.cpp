@@ -40,6 +40,12 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
         return ExitNoDisplay;
     }
     try {
+        core.CommitEvery = core.CommitEveryRequested();
+    } catch (const std::exception& error) {
+        WriteError(error.what());
+        return ExitLoadFailed;
+    }
+    try {
         core.OpenCommandLineFile();
     } catch (const std::exception& error) {
         WriteError(error.what());

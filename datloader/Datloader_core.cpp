@@ -1,5 +1,6 @@
 #include "Datloader_core.h"
 
+#include <charconv>
 #include <filesystem>
 
 namespace datloader {
@@ -10,6 +11,7 @@ TStringList CommandLineHelp()
         "Command line options:",
         "   /in filename\t- Specifies the data file to process",
         "   /show    \t- Show Application",
+        "   /commit N\t- Commits after every N records (without it, after every record)",
         "   /?           \t- Gets this help",
     };
 }
@@ -18,7 +20,7 @@ TLoaderCore::TLoaderCore(TktTextControl& memo, TChildDataModule& session) : Sess
 {
     ktINI_File1.SetAutoOpenDialog(false);
     ktINI_File1.SetMakeBackup(false);
-    ktINI_File1.SetCmdLineParms("/in;/show");
+    ktINI_File1.SetCmdLineParms("/in;/show;/commit");
     ktINI_File1.SetCmdLineHelp(CommandLineHelp());
 
     ktFile_IO1.SetControl(&memo);
@@ -57,6 +59,19 @@ bool TLoaderCore::ShowRequested()
     return !ktINI_File1.CmdLineParm("show").empty();
 }
 
+long TLoaderCore::CommitEveryRequested()
+{
+    const std::string value = Trim_kt(ktINI_File1.CmdLineParm("commit"));
+    if (value.empty())
+        return 1;
+    long records = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
+    if (error != std::errc() || end != value.data() + value.size() || records < 1)
+        throw EDataFileError("/commit needs the number of records per commit, a whole number from 1 up, not \"" +
+                             value + "\". Nothing was loaded.");
+    return records;
+}
+
 void TLoaderCore::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
     ktINI_File_dat.Clear();
@@ -83,6 +98,7 @@ void TLoaderCore::PumpTables()
     Summary_.Clear();
     TDataPump pump(ktINI_File_dat, Memo_, Session_);
     pump.DataFile = DataFile_;
+    pump.CommitEvery = CommitEvery;
     pump.OnPumpEvent = [this](const TPumpEvent& event) {
         Summary_.Add(event);
         if (OnPumpEvent)

@@ -23,7 +23,7 @@ public:
     // memo shows the data file's text; both must outlive the core.
     TLoaderCore(TktTextControl& memo, TChildDataModule& session);
 
-    // The program's own INI file and its command line (/in, /show).
+    // The program's own INI file and its command line (/in, /show, /commit).
     TktINI_File ktINI_File1;
     // Reads the data file into the memo.
     TktFile_IO ktFile_IO1;
@@ -39,6 +39,9 @@ public:
     void OpenCommandLineFile();
     // /show was given.
     bool ShowRequested();
+    // The value of /commit: records per commit, 1 when the option is not
+    // given. A value that is no whole number from 1 up raises EDataFileError.
+    long CommitEveryRequested();
 
     void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
 
@@ -47,6 +50,8 @@ public:
     void PumpTables();
     const TPumpSummary& Summary() const { return Summary_; }
     TPumpEventHandler OnPumpEvent;
+    // Records per commit for the next run (TDataPump::CommitEvery).
+    long CommitEvery = 1;
 
 private:
     void RegisterSectionsWithoutKeys();

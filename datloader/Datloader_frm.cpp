@@ -2,7 +2,10 @@
 
 #include "ErrorBox.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHBoxLayout>
@@ -72,6 +75,11 @@ already there and adds the others.
 
 With /show nothing is loaded until you press Pump Tables.
 
+Every record is committed on its own. For a large file, /commit 10000 (or the
+Commit every field) commits after every 10000 records instead, which loads
+much faster. A record that fails still ends the run after the records before
+it are committed.
+
 Lines that start with // are comments.
 )";
 
@@ -115,7 +123,15 @@ void TForm1::CreateComponents()
     layout->addWidget(Memo1, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addSpacing(704 - 16);
+    buttons->addSpacing(704 - 16 - 200 - 15);
+    Commit_Every_SpinBox = new QSpinBox(client);
+    Commit_Every_SpinBox->setRange(1, 1000000000);
+    Commit_Every_SpinBox->setPrefix(QStringLiteral("Commit every "));
+    Commit_Every_SpinBox->setSuffix(QStringLiteral(" records"));
+    Commit_Every_SpinBox->setToolTip(QStringLiteral("Records loaded per commit; 1 commits each record on its own"));
+    Commit_Every_SpinBox->setFixedSize(200, 25);
+    buttons->addWidget(Commit_Every_SpinBox);
+    buttons->addSpacing(15);
     Pump_Tables_UIButton = new QPushButton(QStringLiteral("Pump Tables"), client);
     Pump_Tables_UIButton->setFixedSize(97, 25);
     buttons->addWidget(Pump_Tables_UIButton);
@@ -147,6 +163,7 @@ void TForm1::CreateComponents()
 void TForm1::FormCreate()
 {
     try {
+        Commit_Every_SpinBox->setValue(static_cast<int>(std::min<long>(Core_.CommitEveryRequested(), 1000000000)));
         Core_.OpenCommandLineFile();
     } catch (...) {
         fileNotRead_ = true;
@@ -201,6 +218,7 @@ void TForm1::PumpTables()
         }
     };
     runFailed_ = true;
+    Core_.CommitEvery = Commit_Every_SpinBox->value();
     try {
         Core_.PumpTables();
     } catch (...) {

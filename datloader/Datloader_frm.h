@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     TAction_ktFileOpen Action_ktFileOpen1;
     TAction_ktFileExit Action_ktFileExit1;
 
+    // Records per commit, from /commit when given.
+    QSpinBox* Commit_Every_SpinBox;
     QPushButton* Pump_Tables_UIButton;
     QMenu* File1;
     gui::TQtAction* Open1;

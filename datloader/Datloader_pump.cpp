@@ -3,6 +3,7 @@
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
+#include "IBQuery.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
@@ -95,6 +96,12 @@ void TDataPump::PumpTable(const std::string& Name)
 
     Records_ = 0;
     WrongValueCounts_ = 0;
+    Batch_ = {};
+    InRecords_ = true;
+    struct TRecordsEnd {
+        bool& inRecords;
+        ~TRecordsEnd() { inRecords = false; }
+    } recordsEnd{InRecords_};
     for (size_t i = static_cast<size_t>(fieldLine) + 1; i < lines.size(); ++i) {
         const std::string line = Trim_kt(lines[i]);
         if (IsKeyLine(line) || line.starts_with("//") || line.empty() || line[0] == ';' || line[0] == ':')
@@ -106,6 +113,8 @@ void TDataPump::PumpTable(const std::string& Name)
         else if (DataType_ == "EXPLICIT")
             RunLocated(static_cast<int>(i), lines[i], [this, &line] { InsertExplicitRecord(line); });
     }
+    if (Batch_.Records > 0)
+        RunLocated(Batch_.LastLine, lines[Batch_.LastLine], [this] { CommitBatch(true); });
     if (Records_ > 0 && WrongValueCounts_ == Records_)
         Warn("every record (" + std::to_string(Records_) + ") was skipped for a wrong number of values: line " +
              std::to_string(fieldLine + 1) + ", taken as the field line, has " + std::to_string(FieldCount_) +
@@ -130,27 +139,38 @@ void TDataPump::WarnAboutLaterHeaders(const std::vector<std::string>& lines, int
 
 void TDataPump::RunLocated(int line, const std::string& written, const std::function<void()>& run)
 {
+    Line_ = line;
     try {
         run();
     } catch (...) {
         const std::string location = "line " + std::to_string(line + 1) + ": " + written;
-        const bool unknown = CommitWasRunning();
-        Notify(unknown ? TPumpEvent::RecordOutcomeUnknown : TPumpEvent::RecordNotLoaded, location);
+        std::string unknown;
+        if (!CommitWasRunning()) {
+            Notify(TPumpEvent::RecordNotLoaded, location);
+            unknown = CommitBatchAfterError();
+        } else if (Batching()) {
+            Notify(TPumpEvent::BatchOutcomeUnknown, Batch_.Lines());
+            unknown = "Whether the records of " + Batch_.Lines() +
+                      " were loaded is unknown: the error came while their commit ran.";
+        } else {
+            Notify(TPumpEvent::RecordOutcomeUnknown, location);
+            unknown = "Whether this record was loaded is unknown: the error came while its commit ran.";
+        }
         RethrowLocated(Table_ + ", " + location, unknown);
     }
 }
 
 bool TDataPump::CommitWasRunning() const
 {
-    // ExecuteSQL puts "commit" in the query once the statement itself has run.
+    // ExecuteSQL and the batch put "commit" in the query once the statements have run.
     return SameText_kt(Session_.IBQuery_Basic->SQL(), "commit");
 }
 
-void TDataPump::RethrowLocated(const std::string& location, bool outcomeUnknown) const
+void TDataPump::RethrowLocated(const std::string& location, const std::string& unknown) const
 {
     std::string added = "\r\n" + location;
-    if (outcomeUnknown)
-        added += "\r\nWhether this record was loaded is unknown: the error came while its commit ran.";
+    if (!unknown.empty())
+        added += "\r\n" + unknown;
     try {
         throw;
     } catch (const EIBInterBaseError& error) {
@@ -163,6 +183,45 @@ void TDataPump::RethrowLocated(const std::string& location, bool outcomeUnknown)
         throw EDatabaseError(error.what() + added);
     } catch (const std::exception& error) {
         throw std::runtime_error(error.what() + added);
+    }
+}
+
+std::string TDataPump::TBatch::Lines() const
+{
+    const std::string count = std::to_string(Records) + (Records == 1 ? " record)" : " records)");
+    if (FirstLine == LastLine)
+        return "line " + std::to_string(FirstLine + 1) + " (" + count;
+    return "lines " + std::to_string(FirstLine + 1) + " to " + std::to_string(LastLine + 1) + " (" + count;
+}
+
+void TDataPump::ExecuteUncommitted(const std::string& statement)
+{
+    TIBQuery& query = *Session_.IBQuery_Basic;
+    query.Close();
+    query.SetSQL(statement);
+    query.ExecSQL();
+}
+
+void TDataPump::CommitBatch(bool force)
+{
+    if (Batch_.Records == 0 || (!force && Batch_.Records < CommitEvery))
+        return;
+    ExecuteUncommitted("commit");
+    Batch_ = {};
+}
+
+std::string TDataPump::CommitBatchAfterError()
+{
+    if (!Batching() || Batch_.Records == 0)
+        return {};
+    try {
+        CommitBatch(true);
+        return {};
+    } catch (const std::exception& error) {
+        Notify(TPumpEvent::BatchOutcomeUnknown, Batch_.Lines());
+        const std::string why = error.what();
+        return "The commit of the records before it failed (" + why.substr(0, why.find('\r')) +
+               "), so whether the records of " + Batch_.Lines() + " were loaded is unknown.";
     }
 }
 
@@ -226,13 +285,22 @@ void TDataPump::RunRecordStatement(const std::string& statement)
     TStatementResult result = RunDataStatement(statement);
     Notify(result.Executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped,
            std::move(result.Statement));
+    if (!Batching())
+        return;
+    if (Batch_.Records++ == 0)
+        Batch_.FirstLine = Line_;
+    Batch_.LastLine = Line_;
+    CommitBatch(false);
 }
 
 TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
 {
     std::string statement = ReplaceEscapes(Text);
     try {
-        Session_.ExecuteSQL(statement);
+        if (Batching())
+            ExecuteUncommitted(statement);
+        else
+            Session_.ExecuteSQL(statement);
     } catch (const EIBInterBaseError& e) {
         const std::string message = e.what();
         if (PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1)

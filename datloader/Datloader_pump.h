@@ -1,6 +1,7 @@
 #pragma once
 // The pump: loads the table sections of a data file into the database that
-// the file names, one statement and one commit per row. The keys come from
+// the file names, one statement per row and one commit per row or per batch
+// of rows. The keys come from
 // the data-file INI component as it was read; the field lines and records
 // come from the text as it stands now.
 
@@ -26,6 +27,7 @@ struct TPumpEvent {
         Warning,              // Text: what in the section looks like a mistake, in words
         RecordNotLoaded,      // Text: where the run stopped ("line N: record"); that record is not in the table
         RecordOutcomeUnknown, // Text: as RecordNotLoaded, but its commit was under way: it may be in the table
+        BatchOutcomeUnknown,  // Text: "lines A to B (N records)" run since the last commit, whose commit failed
     };
     TKind Kind;
     std::string Table;
@@ -57,6 +59,10 @@ public:
     // The data file that was read into the text and the INI component; empty
     // when none was.
     std::string DataFile;
+    // Records run per commit. 1 commits every statement on its own; more
+    // keep a section's records in one transaction until that many have run
+    // (or the section ends), and an error commits the ones before it.
+    long CommitEvery = 1;
 
     // Connects to the file's database and loads its table sections in the
     // INI component's order. The first error that is not a duplicate key
@@ -72,8 +78,9 @@ public:
         std::string Statement;   // the text as sent, escapes replaced
         bool Executed;           // false: skipped as a duplicate key
     };
-    // Executes and commits one statement; a duplicate-key error skips it,
-    // every other error propagates.
+    // Executes and commits one statement (in a batch: executes it and leaves
+    // the commit to the batch); a duplicate-key error skips it, every other
+    // error propagates.
     TStatementResult RunDataStatement(const std::string& Text);
 
 private:
@@ -85,10 +92,26 @@ private:
     // Runs the statement of the text's line at index `line`; an error it
     // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
-    // Rethrows the current error with the table, line and text added.
-    [[noreturn]] void RethrowLocated(const std::string& location, bool outcomeUnknown) const;
+    // Rethrows the current error with the table, line and text added, and
+    // what is unknown about the records' fate.
+    [[noreturn]] void RethrowLocated(const std::string& location, const std::string& unknown) const;
     bool CommitWasRunning() const;
     void RunRecordStatement(const std::string& statement);
+
+    // The records run since the batch's last commit.
+    struct TBatch {
+        int FirstLine = 0;
+        int LastLine = 0;
+        long Records = 0;
+        std::string Lines() const;
+    };
+    bool Batching() const { return CommitEvery > 1 && InRecords_; }
+    void ExecuteUncommitted(const std::string& statement);
+    // Commits the batch when it is full, or always when `force`.
+    void CommitBatch(bool force);
+    // After an error: commits the records before it. Returns what is then
+    // unknown (empty when the commit went through or nothing was pending).
+    std::string CommitBatchAfterError();
     // Index of the section's header line, -1 when no line matches it.
     static int FindHeader(const std::vector<std::string>& lines, const std::string& name);
     // Index of the field line after the header, -1 when the section has none.
@@ -108,6 +131,9 @@ private:
     int FieldCount_ = 0;
     long Records_ = 0;            // records of the section...
     long WrongValueCounts_ = 0;   // ...and how many of them were skipped for their number of values
+    bool InRecords_ = false;      // the records of a section are being run
+    int Line_ = 0;                // index of the text line being run
+    TBatch Batch_;
 };
 
 } // namespace datloader

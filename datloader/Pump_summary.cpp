@@ -24,6 +24,12 @@ void TPumpSummary::Add(const TPumpEvent& event)
         counts.Stopped = "stopped at " + event.Text +
                          ", loaded or not is unknown: the error came while its commit ran";
         break;
+    case TPumpEvent::BatchOutcomeUnknown:
+        counts.Stopped += counts.Stopped.empty()
+                              ? "stopped at the commit of " + event.Text +
+                                    ", loaded or not is unknown: the error came while their commit ran"
+                              : "; the commit of " + event.Text + " before it failed: loaded or not is unknown";
+        break;
     case TPumpEvent::TableStarted:
     case TPumpEvent::TableCleared: break;
     }

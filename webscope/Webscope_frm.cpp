@@ -146,6 +146,8 @@ void TWebModule1::WebModuleCreate()
     Current_Database.clear();
     Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
     UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
+    // The table is written once, top to bottom: no row is needed again.
+    Child_DataModule->IBQuery_Basic->SetUniDirectional(true);
     DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
     Database_List = std::make_unique<TStringList>();
     Table_List = std::make_unique<TStringList>();

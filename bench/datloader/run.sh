@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Loads a generated tab-delimited data file of $ROWS rows (100,000 by default)
-# into a fresh embedded database with Datloader, and the same insert
-# statements, each followed by a COMMIT, into another fresh database with
-# isql-fb. Prints rows per second for both and their ratio, and writes them
-# to results.md beside this script.
+# into fresh embedded databases with Datloader /commit $BATCH (10,000 by
+# default) and, in the same run, isql-fb running the same insert statements
+# with one COMMIT at the end. Then the first $EACH_ROWS rows (2,000 by default:
+# a commit per row runs at the disk's commit rate) of the same file with
+# Datloader without the option (a commit per record) and with isql-fb and a
+# COMMIT after each row. Prints rows per second and the ratios, and writes them to
+# results.md beside this script, with the load average during the run.
 #
 #   bash bench/datloader/run.sh            (after scripts/build.sh)
-#   ROWS=20000 BUILD_DIR=/path/to/build bash bench/datloader/run.sh
+#   ROWS=20000 BATCH=5000 EACH_ROWS=2000 BUILD_DIR=/path/to/build bash bench/datloader/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
 rows=${ROWS:-100000}
+batch=${BATCH:-10000}
+each_rows=${EACH_ROWS:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -20,58 +25,86 @@ create_database() {
   { echo "CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;"; echo "$schema"; echo "COMMIT;"; } |
     ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8
 }
-create_database "$work/datloader.fdb"
-create_database "$work/isql.fdb"
+for name in each batch isql_each isql_once; do create_database "$work/$name.fdb"; done
 
 # The program reads its alias file beside itself, so it runs from a copy.
 cp "$build/bin/datloader" "$work/datloader"
-printf '[Databases]\nBench = %s\n' "$work/datloader.fdb" > "$work/Firebird_Aliases.ini"
+printf '[Databases]\nEach = %s\nBatch = %s\n' "$work/each.fdb" "$work/batch.fdb" > "$work/Firebird_Aliases.ini"
 
-awk -v rows="$rows" 'BEGIN {
-  printf "[Database]\nalias = Bench\n\n[ITEMS]\nID\tNAME\tQTY\tPRICE\n"
-  for (i = 1; i <= rows; i++) printf "%d\tItem number %d\t%d\t%d.%02d\n", i, i, i % 1000, i % 500, i % 100
-}' > "$work/items.dat"
-awk -v rows="$rows" -v db="$work/isql.fdb" 'BEGIN {
-  printf "CONNECT '\''%s'\'' USER SYSDBA;\n", db
-  for (i = 1; i <= rows; i++)
-    printf "insert into \"ITEMS\" (\"ID\", \"NAME\", \"QTY\", \"PRICE\") values  ('\''%d'\'', '\''Item number %d'\'', '\''%d'\'', '\''%d.%02d'\'') ;\nCOMMIT;\n", i, i, i % 1000, i % 500, i % 100
-}' > "$work/items.sql"
+data_file() { # alias rows
+  awk -v rows="$2" -v alias="$1" 'BEGIN {
+    printf "[Database]\nalias = %s\n\n[ITEMS]\nID\tNAME\tQTY\tPRICE\n", alias
+    for (i = 1; i <= rows; i++) printf "%d\tItem number %d\t%d\t%d.%02d\n", i, i, i % 1000, i % 500, i % 100
+  }'
+}
+data_file Each "$each_rows" > "$work/each.dat"
+data_file Batch "$rows" > "$work/batch.dat"
+sql_file() { # database, commit after each row (1) or once (0), rows
+  awk -v rows="$3" -v db="$1" -v each="$2" 'BEGIN {
+    printf "CONNECT '\''%s'\'' USER SYSDBA;\n", db
+    for (i = 1; i <= rows; i++) {
+      printf "insert into \"ITEMS\" (\"ID\", \"NAME\", \"QTY\", \"PRICE\") values  ('\''%d'\'', '\''Item number %d'\'', '\''%d'\'', '\''%d.%02d'\'') ;\n", i, i, i % 1000, i % 500, i % 100
+      if (each) print "COMMIT;"
+    }
+    if (!each) print "COMMIT;"
+  }'
+}
+sql_file "$work/isql_each.fdb" 1 "$each_rows" > "$work/isql_each.sql"
+sql_file "$work/isql_once.fdb" 0 "$rows" > "$work/isql_once.sql"
 
 seconds() { date +%s.%N; }
 calc() { awk "BEGIN { print $1 }"; }
 count_rows() { echo "SELECT COUNT(*) FROM ITEMS;" | ISC_USER=SYSDBA isql-fb -q "$1" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ { print $1 }'; }
+timed() { # command...: wall seconds
+  local start
+  start=$(seconds)
+  "$@"
+  calc "$(seconds) - $start"
+}
+datloader() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/datloader" "$@" > /dev/null; }
+isql() { ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8 -i "$1" > /dev/null; }
 
-start=$(seconds)
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/datloader" /in "$work/items.dat" > "$work/datloader.out"
-datloader_seconds=$(calc "$(seconds) - $start")
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+batch_seconds=$(timed datloader /in "$work/batch.dat" /commit "$batch")
+once_seconds=$(timed isql "$work/isql_once.sql")
+each_seconds=$(timed datloader /in "$work/each.dat")
+isql_each_seconds=$(timed isql "$work/isql_each.sql")
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-start=$(seconds)
-ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8 -i "$work/items.sql" > "$work/isql.out"
-isql_seconds=$(calc "$(seconds) - $start")
+expect_rows() { # database rows
+  local found
+  found=$(count_rows "$work/$1.fdb")
+  if [ "$found" != "$2" ]; then
+    echo "expected $2 rows in $1.fdb, found $found" >&2
+    exit 1
+  fi
+}
+expect_rows batch "$rows"
+expect_rows isql_once "$rows"
+expect_rows each "$each_rows"
+expect_rows isql_each "$each_rows"
 
-datloader_rows=$(count_rows "$work/datloader.fdb")
-isql_rows=$(count_rows "$work/isql.fdb")
-if [ "$datloader_rows" != "$rows" ] || [ "$isql_rows" != "$rows" ]; then
-  echo "expected $rows rows in both databases, found $datloader_rows (Datloader) and $isql_rows (isql-fb)" >&2
-  exit 1
-fi
-
-datloader_rate=$(calc "$rows / $datloader_seconds")
-isql_rate=$(calc "$rows / $isql_seconds")
-ratio=$(calc "$datloader_rate / $isql_rate")
-report=$(printf '| %s | %d | %.1f s | %.0f rows/s | %.1f s | %.0f rows/s | %.2f |' \
-  "$(date -u '+%Y-%m-%d %H:%M')" "$rows" "$datloader_seconds" "$datloader_rate" "$isql_seconds" "$isql_rate" "$ratio")
-
+row() { printf '| %s | %s | %.1f s | %.0f rows/s |\n' "$1" "$3" "$2" "$(calc "$3 / $2")"; }
 {
-  echo "# Datloader against isql-fb: one statement and one commit per row"
+  echo "# Datloader against isql-fb: a commit per row, and batches"
   echo
-  echo "Generated by \`bash bench/datloader/run.sh\` on $(nproc) cores, embedded engine, forced writes on"
-  echo "(the default of a new database). Table ITEMS (INTEGER primary key, VARCHAR(40), INTEGER,"
-  echo "NUMERIC(9,2)); Datloader loads a Tabs file, isql-fb runs the same insert statements, each"
-  echo "followed by COMMIT. Ratio: Datloader's rate divided by isql-fb's."
+  echo "Generated by \`bash bench/datloader/run.sh\` on $(date -u '+%Y-%m-%d %H:%M') UTC, $(nproc) cores, load average"
+  echo "$load_before before and $load_after after the runs; embedded engine, forced writes on (the default of a"
+  echo "new database). Table ITEMS (INTEGER primary key, VARCHAR(40), INTEGER, NUMERIC(9,2)); the runs with a"
+  echo "commit per row load the first $each_rows rows of the same file."
+  echo "Datloader loads a Tabs file, isql-fb runs the same insert statements (the texts Datloader runs)."
   echo
-  echo "| run (UTC) | rows | Datloader | Datloader rate | isql-fb | isql-fb rate | ratio |"
-  echo "|---|---|---|---|---|---|---|"
-  echo "$report"
+  echo "| run | rows | time | rate |"
+  echo "|---|---|---|---|"
+  row "Datloader /commit $batch" "$batch_seconds" "$rows"
+  row "isql-fb, one COMMIT at the end" "$once_seconds" "$rows"
+  row "Datloader, a commit per record" "$each_seconds" "$each_rows"
+  row "isql-fb, COMMIT after each row" "$isql_each_seconds" "$each_rows"
+  echo
+  printf 'Ratio Datloader /commit %s over isql-fb with one commit: %.2f (target: at least 1.25)\n' "$batch" \
+    "$(calc "$once_seconds / $batch_seconds")"
+  echo
+  printf 'Ratio Datloader per record over isql-fb with a commit per row: %.2f\n' \
+    "$(calc "$isql_each_seconds / $each_seconds")"
 } > "$here/results.md"
 cat "$here/results.md"

@@ -5,7 +5,9 @@
 # the request, which starts the process, to the last byte of the page) and,
 # in the same run, isql-fb printing the same select to /dev/null; then the
 # peak resident memory of the program for the same request, run directly as
-# a CGI process. Medians of 5 runs. Writes results.txt beside this script.
+# a CGI process. Then the peak memory over the page at 1,000,000 rows with
+# the embedded engine (the engine runs inside the program). Medians of 5
+# runs. Writes results.txt beside this script.
 #
 #   bash bench/webscope/run.sh            (after scripts/build.sh, as root)
 #   BUILD_DIR=/path/to/build bash bench/webscope/run.sh
@@ -45,11 +47,15 @@ for n in "${sizes[@]}"; do
   make_table_db "localhost:$work/rows$n.fdb" "$n"
   printf 'R%s = localhost:%s\r\n' "$n" "$work/rows$n.fdb" >> "$work/aliases.ini"
 done
+big=1000000
+mkdir "$work/embedded"
+make_table_db "$work/embedded/rows$big.fdb" "$big"
+printf 'E%s = %s\r\n' "$big" "$work/embedded/rows$big.fdb" >> "$work/aliases.ini"
 bash "$root/scripts/webscope-serve.sh" start --port "$port" --site "$work/site" --aliases "$work/aliases.ini" \
   --program "$build/bin/webscope" >/dev/null
 url=http://127.0.0.1:$port/Webscope.exe
 
-form() { echo "Databases=R$1&Old_Database=R$1&tables=T"; }
+form() { echo "Databases=${2:-R}$1&Old_Database=${2:-R}$1&tables=T"; }
 
 request_ms() { # rows
   for _ in $(seq $runs); do
@@ -78,10 +84,10 @@ page_bytes() { # rows: the page's size, after checking that it holds every row
   wc -c < "$work/page.html"
 }
 
-peak_kb() { # rows: the program run directly as the web server runs it
+peak_kb() { # rows [alias prefix]: the program run directly as the web server runs it
   for _ in $(seq $runs); do
     local body
-    body=$(form "$1")
+    body=$(form "$1" "${2:-R}")
     printf '%s' "$body" | REQUEST_METHOD=POST CONTENT_LENGTH=${#body} /usr/bin/time -f '%M' \
       "$build/bin/webscope" /ini "$work/aliases.ini" 2>&1 >/dev/null | tail -1
   done | median
@@ -100,6 +106,15 @@ curl -s -o /dev/null "$url" # the first request warms the server's caches
     peak=$(peak_kb "$n")
     printf '%10s %12s %12s %14s %8s %12s %10s\n' "$n" "$bytes" "$request" "$isql" \
       "$(awk -v a="$request" -v b="$isql" 'BEGIN {printf "%.2f", a / b}')" "$peak" \
-      "$(awk -v p="$peak" -v b="$bytes" 'BEGIN {printf "%.1f", p * 1024 / b}')"
+      "$(awk -v p="$peak" -v b="$bytes" 'BEGIN {printf "%.2f", p * 1024 / b}')"
   done
+  body=$(form "$big" E)
+  printf '%s' "$body" | REQUEST_METHOD=POST CONTENT_LENGTH=${#body} "$build/bin/webscope" /ini "$work/aliases.ini" \
+    > "$work/big.html"
+  bytes=$(wc -c < "$work/big.html")
+  peak=$(runs=3 peak_kb "$big" E)
+  echo "Embedded engine, $big rows: page_bytes $bytes, peak_rss_kb $peak, rss/page" \
+    "$(awk -v p="$peak" -v b="$bytes" 'BEGIN {printf "%.2f", p * 1024 / b}')"
+  echo "Targets: rss/page at most 1.50 at 100000 rows (server) and 1.25 at $big rows (embedded);" \
+    "request/isql at most 0.70 at 100000 rows"
 } | tee "$here/results.txt"

@@ -117,6 +117,31 @@ TEST(IBQuery, RowsArriveInChunksAsTheReaderAdvances)
     EXPECT_THROW(c.Query.Value(2500, 0), EDatabaseError);
 }
 
+TEST(IBQuery, ForwardOnlyReadsEveryRowOnceAndHoldsOneChunk)
+{
+    TestDatabase db(NumbersSchema(2500));
+    IBConnection c(db.location());
+    c.Query.SetUniDirectional(true);
+    c.Query.SetSQL("SELECT N, 'n' || N FROM NUMS ORDER BY N");
+    c.Query.Open();
+    std::string seen;
+    long sum = 0;
+    int rows = 0;
+    for (; !c.Query.Eof(); c.Query.Next(), ++rows) {
+        sum += c.Query.Fields(0).AsInteger();
+        if (c.Query.Fields(1).DisplayText() != "n" + std::to_string(rows))
+            seen += " " + c.Query.Fields(1).DisplayText();
+    }
+    EXPECT_EQ(rows, 2500);
+    EXPECT_EQ(sum, 2499L * 2500 / 2);
+    EXPECT_EQ(seen, "") << "rows out of place";
+    EXPECT_EQ(c.Query.RecordCount(), 2500);
+    EXPECT_EQ(c.Query.Fields(0).DisplayText(), "2499") << "the last row stays current at the end";
+    EXPECT_EQ(c.Query.DisplayText(2000, 0), "2000");
+    EXPECT_THROW(c.Query.DisplayText(1999, 0), EDatabaseError);
+    EXPECT_THROW(c.Query.First(), EDatabaseError);
+}
+
 TEST(IBQuery, NavigationWalksForwardAndBack)
 {
     TestDatabase db(NumbersSchema(3));

@@ -192,6 +192,40 @@ TEST(IBTable, ATextLongerThanAColumnHoldsFailsThePostAndStoresNothing)
     EXPECT_EQ(f.Committed("SELECT ID, CHAR_LENGTH(T) FROM WIDE"), (Rows{{"1", "32765"}}));
 }
 
+TEST(IBTable, RowsInsertedAndDeletedBeforeTheRestIsReadKeepEveryRowInItsPlace)
+{
+    TestDatabase db("CREATE TABLE MANY (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20));\n"
+                    "SET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN"
+                    " INSERT INTO MANY VALUES (:I * 2, 'n' || (:I * 2)); I = I + 1; END END^\nSET TERM ;^\n");
+    TableFixture f(db.location(), "MANY");
+    f.table.Open();
+    ASSERT_EQ(f.table.RecordCount(), 1000);
+    f.table.MoveTo(3);    // ID 6: deleted
+    f.table.Delete();
+    f.table.MoveTo(1);    // ID 2: edited
+    f.table.Edit();
+    f.table.FieldByName("NAME").SetAsString("changed");
+    f.table.Post();
+    f.table.MoveTo(5);    // a new row before ID 12
+    f.table.Insert();
+    f.table.FieldByName("ID").SetAsInteger(11);
+    f.table.FieldByName("NAME").SetAsString("new");
+    f.table.Post();
+    f.table.Last();
+    ASSERT_EQ(f.table.RecordCount(), 2500);
+    const std::vector<std::string> ids = f.Column(0);
+    const std::vector<std::string> names = f.Column(1);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 7),
+              (std::vector<std::string>{"0", "2", "4", "8", "10", "11", "12"}));
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"n0", "changed", "n4"}));
+    EXPECT_EQ(ids[999], "1998");
+    EXPECT_EQ(ids[1000], "2000");
+    EXPECT_EQ(names.back(), "n4998");
+    f.table.Prior();
+    EXPECT_EQ(f.table.FieldByName("ID").AsInteger(), 4996);
+}
+
 TEST(IBTable, NamesTheLayerWritesAreQuoted)
 {
     TestDatabase db("CREATE TABLE \"we\"\"ird\" (\"k\"\"ey\" INTEGER NOT NULL PRIMARY KEY, \"va l\" VARCHAR(5));\n"

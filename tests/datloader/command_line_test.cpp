@@ -53,6 +53,7 @@ const char* const kHelpLines[] = {
     "Command line options:",
     "   /in filename\t- Specifies the data file to process",
     "   /show    \t- Show Application",
+    "   /commit N\t- Commits after every N records (without it, after every record)",
     "   /?           \t- Gets this help",
 };
 
@@ -93,6 +94,28 @@ TEST_F(CommandLineTest, FailingStatementEndsWithFailureAndKeepsEarlierRows)
     EXPECT_NE(result.out.find("CHILD: 1 row inserted or updated"), std::string::npos) << result.out;
     EXPECT_NE(db_.isql("SELECT ID FROM CHILD;").find("1"), std::string::npos);
     EXPECT_EQ(db_.isql("SELECT ID FROM CHILD WHERE ID = 3;").find("3"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, CommitOptionLoadsInBatchesAndABadCountLoadsNothing)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    const ProcessResult bad = Run({"/in", "colours.dat", "/commit", "none"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("/commit needs the number of records per commit, a whole number from 1 up, not \"none\""),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(Colours().find("R"), std::string::npos);
+
+    // The batch's commit is lost once it has run: the message names both records.
+    testsupport::ProcessOptions options;
+    options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt},
+                   {"SUITE_FAULT", "commit:2:after:Error reading data from the connection"}};
+    options.workingDirectory = data_.path();
+    const ProcessResult lost = testsupport::runProcess(program_.file("datloader"), {"/in", "colours.dat", "/commit", "5"}, options);
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_NE(lost.err.find("Whether the records of lines 7 to 8 (2 records) were loaded is unknown"), std::string::npos)
+        << lost.err;
+    EXPECT_NE(Colours().find("G"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, UnknownAliasEndsWithFailureNamingFileAndAlias)

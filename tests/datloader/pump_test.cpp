@@ -67,6 +67,7 @@ protected:
             core_->OnPumpEvent = [this](const TPumpEvent& event) { events_.push_back(event); };
         }
         events_.clear();
+        core_->CommitEvery = commitEvery_;
         core_->ktFile_IO1.OpenFile(path);
         core_->PumpTables();
     }
@@ -115,6 +116,7 @@ protected:
     std::unique_ptr<TChildDataModule> session_;
     std::unique_ptr<TLoaderCore> core_;
     std::vector<TPumpEvent> events_;
+    long commitEvery_ = 1;
 };
 
 const char* const kWorkedExample =
@@ -385,6 +387,74 @@ TEST_F(PumpTest, ConnectionLostInARecordsInsertOrCommitSaysWhetherItWasLoaded)
         EXPECT_EQ(core_->Summary().RowsLoaded(), 1);
         EXPECT_NE(core_->Summary().Report().find(c.summary), std::string::npos) << core_->Summary().Report();
         EXPECT_EQ(Rows("CODE", "COLOURS"), c.rows) << c.operation;
+    }
+}
+
+// Lines 6 to 10 of the file: five records of one section.
+const char* const kFiveColours = "[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\nB\tBlue\nW\tWhite\nK\tBlack\n";
+
+TEST_F(PumpTest, BatchWithAFailingRecordCommitsTheRecordsBeforeItAndRunsNoLaterOne)
+{
+    // Batches of three: R, G, B committed together; W and then X (too long) in the next batch.
+    commitEvery_ = 3;
+    const std::string message = ErrorOf(
+        [&] { Pump("[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\nB\tBlue\nW\tWhite\nTOOLONG\tX\nK\tBlack\n"); });
+    EXPECT_EQ(message.rfind("arithmetic exception, numeric overflow, or string truncation", 0), 0u) << message;
+    EXPECT_TRUE(message.ends_with("\r\nCOLOURS, line 10: TOOLONG\tX")) << message;
+    EXPECT_EQ(core_->Summary().RowsLoaded(), 4);
+    EXPECT_NE(core_->Summary().Report().find("stopped at line 10: TOOLONG\tX, not loaded\n"), std::string::npos)
+        << core_->Summary().Report();
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"B", "G", "R", "W"}));
+}
+
+TEST_F(PumpTest, DuplicateKeysInsideABatchAreSkippedOneByOneAndTheRestCommitted)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('G', 'Old green');\nINSERT INTO COLOURS VALUES ('W', 'Old white');");
+    commitEvery_ = 100;
+    Pump(kFiveColours);
+    EXPECT_EQ(Kinds(), (std::vector<TPumpEvent::TKind>{TPumpEvent::TableStarted, TPumpEvent::RowLoaded,
+                                                        TPumpEvent::DuplicateKeySkipped, TPumpEvent::RowLoaded,
+                                                        TPumpEvent::DuplicateKeySkipped, TPumpEvent::RowLoaded}));
+    EXPECT_EQ(Rows("CODE || '|' || NAME", "COLOURS"),
+              (std::vector<std::string>{"B|Blue", "G|Old green", "K|Black", "R|Red", "W|Old white"}));
+}
+
+TEST_F(PumpTest, ConnectionLostAtABatchsCommitNamesTheRecordsWhoseOutcomeIsUnknown)
+{
+    const std::string lost = "Error reading data from the connection";
+    const struct {
+        const char* body;
+        const char* operation;
+        int nth;
+        const char* located;      // where the message says the run stopped
+        const char* unknown;      // what it says is unknown
+        const char* summary;
+    } cases[] = {
+        // Batches of two: the first commit (R, G) is lost once it has run.
+        {kFiveColours, "commit", 1, "COLOURS, line 7: G\tGreen",
+         "Whether the records of lines 6 to 7 (2 records) were loaded is unknown",
+         "stopped at the commit of lines 6 to 7 (2 records), loaded or not is unknown"},
+        // The section's last batch (K alone) is committed at its end.
+        {kFiveColours, "commit", 3, "COLOURS, line 10: K\tBlack",
+         "Whether the records of line 10 (1 record) were loaded is unknown",
+         "stopped at the commit of line 10 (1 record), loaded or not is unknown"},
+        // A record fails, and the commit of the one before it in its batch is lost.
+        {"[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\nB\tBlue\nTOOLONG\tX\n", "commit", 2,
+         "COLOURS, line 9: TOOLONG\tX",
+         "The commit of the records before it failed (Error reading data from the connection), so whether the "
+         "records of line 8 (1 record) were loaded is unknown",
+         "stopped at line 9: TOOLONG\tX, not loaded; the commit of line 8 (1 record) before it failed"},
+    };
+    commitEvery_ = 2;
+    for (const auto& c : cases) {
+        fbfault::Arm(c.operation, c.nth, lost, fbfault::TWhen::After);
+        const std::string message = ErrorOf([&] { Pump(c.body); });
+        fbfault::Disarm();
+        EXPECT_NE(message.find(std::string("\r\n") + c.located + "\r\n" + c.unknown), std::string::npos) << message;
+        EXPECT_NE(core_->Summary().Report().find(c.summary), std::string::npos) << core_->Summary().Report();
+        core_.reset();
+        session_.reset();
+        db_.isql("DELETE FROM COLOURS;");
     }
 }
 

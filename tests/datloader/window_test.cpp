@@ -4,6 +4,7 @@
 #include "Datloader_frm.h"
 
 #include "ErrorBox.h"
+#include "FaultInjection.h"
 #include "Firebird_Location_DM.h"
 #include "ktProcess.h"
 #include "ktScriptedDialogs.h"
@@ -179,6 +180,24 @@ TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
     EXPECT_EQ(Status(), "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
                         "0 records with a wrong number of values skipped");
     EXPECT_EQ(Codes("COLOURS"), "GR");
+}
+
+TEST_F(DatloaderWindow, CommitFieldTakesTheCommandLinesCountAndTheRunCommitsPerBatch)
+{
+    Start({"/in", DataFile("colours.dat", kColours), "/commit", "5", "/show"});
+    EXPECT_EQ(form_->Commit_Every_SpinBox->value(), 5);
+    QTest::keyClick(form_->Commit_Every_SpinBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form_->Commit_Every_SpinBox, "2");
+    EXPECT_EQ(form_->Commit_Every_SpinBox->value(), 2);
+    // Committed per record, the first commit would hold R alone.
+    fbfault::Arm("commit", 1, "Error reading data from the connection", fbfault::TWhen::After);
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    fbfault::Disarm();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("Whether the records of lines 7 to 8 (2 records) were loaded is unknown"),
+              std::string::npos)
+        << errors_[0];
+    EXPECT_NE(Status().find("stopped at the commit of lines 7 to 8 (2 records)"), std::string::npos) << Status();
 }
 
 TEST_F(DatloaderWindow, LikelyMistakeIsWarnedAboutInTheStatusLine)

@@ -1,5 +1,6 @@
 // The data grid over query results of fresh embedded databases.
 #include "DBGrid.h"
+#include "DBNavigator.h"
 
 #include "IBDatabase.h"
 #include "IBQuery.h"
@@ -104,6 +105,53 @@ TEST(GuiGridModel, FetchesFurtherRowsOnlyAsTheViewScrolls)
     }
     EXPECT_FALSE(grid.model()->canFetchMore({}));
     EXPECT_EQ(At(*grid.model(), 2499, 0).toString(), "2499");
+}
+
+TEST(GuiGrid, LastButtonReadsToTheEndAndFirstComesBackWithTheRightRows)
+{
+    // Five chunks of rows and then some, every kind of cell a table of numbers, texts and times holds.
+    TestDatabase db("CREATE TABLE WIDE (N INTEGER, NAME VARCHAR(20), AMOUNT NUMERIC(15,2), CREATED TIMESTAMP);"
+                    "SET TERM ^ ;"
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5300) DO BEGIN"
+                    " INSERT INTO WIDE VALUES (:I, IIF(MOD(:I, 7) = 0, NULL, 'name ' || :I), :I / 100.00,"
+                    " DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00')); I = I + 1; END END^"
+                    "SET TERM ; ^");
+    QueryOn wide(db.location(), "select * from WIDE order by N");
+    gui::TDBGrid grid;
+    gui::TDBNavigator navigator;
+    grid.resize(400, 300);
+    grid.SetDataSource(&wide.source);
+    navigator.SetDataSource(&wide.source);
+    grid.show();
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    QTest::mouseClick(navigator.Button(gui::TNavigateBtn::nbLast), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wide.query.RecordCount(), 5300);
+    EXPECT_EQ(grid.currentIndex().row(), 5299);
+    QTest::mouseClick(navigator.Button(gui::TNavigateBtn::nbFirst), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    const struct {
+        int row;
+        const char* cells[4];
+    } expected[] = {
+        {0, {"0", "(NULL)", "0.00", "2024-01-01 00:00:00"}},
+        {1023, {"1023", "name 1023", "10.23", "2024-01-01 00:17:03"}},
+        {1024, {"1024", "name 1024", "10.24", "2024-01-01 00:17:04"}},
+        {4095, {"4095", "(NULL)", "40.95", "2024-01-01 01:08:15"}},
+        {5299, {"5299", "(NULL)", "52.99", "2024-01-01 01:28:19"}},
+    };
+    for (const auto& e : expected)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(At(*grid.model(), e.row, column).toString().toStdString(),
+                      column == 1 && std::string(e.cells[1]) == "(NULL)" ? gui::TDBGridModel::NullText().toStdString()
+                                                                       : e.cells[column])
+                << "row " << e.row << ", column " << column;
+    EXPECT_EQ(wide.query.FieldByName("NAME").DisplayText(), "");
+    EXPECT_TRUE(wide.query.FieldByName("NAME").IsNull());
 }
 
 TEST(GuiGrid, TitleColoursAndWidthsLastUntilTheColumnsAreRebuilt)

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+using webscope::IsValidUtf8;
+
 using webscope::TTextPieces;
 
 namespace {
@@ -65,6 +67,64 @@ TEST(WebscopeTextPieces, RepeatedTextsKeepTheirPlaceAndCount)
     moved.Append(std::move(t.pieces));
     EXPECT_EQ(moved.Text(), "before:" + t.plain);
     EXPECT_EQ(moved.Size(), t.plain.size() + 7);
+}
+
+TEST(WebscopeTextPieces, ALongTextMovesToAFileAndReadsBackTheSame)
+{
+    // Far more than is held in memory; with runs, large texts and characters
+    // of two, three and four bytes all along.
+    Twin t;
+    for (int i = 0; i < 120000; ++i) {
+        t.add("<TR><TD>" + std::to_string(i) + "</TD><TD>gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80</TD></TR>\r\n");
+        if (i % 1000 == 0)
+            for (int cell = 0; cell < 50; ++cell)
+                t.add("<br>{cell}\r\n");
+        if (i % 40000 == 0)
+            t.pieces += std::string(100000, 'y'), t.plain += std::string(100000, 'y');
+    }
+    ASSERT_GT(t.plain.size(), 5u * 1024 * 1024);
+    EXPECT_EQ(t.pieces.Size(), t.plain.size());
+    EXPECT_EQ(t.pieces.Text(), t.plain);
+    EXPECT_TRUE(IsValidUtf8(t.pieces));
+
+    TTextPieces page("<html>");
+    page.Append(std::move(t.pieces));
+    page += "\x80 in 1252</html>";
+    const std::string expected = "<html>" + t.plain + "\xE2\x82\xAC in 1252</html>";
+    EXPECT_FALSE(IsValidUtf8(page));
+    page.MakeValidUtf8();
+    EXPECT_EQ(page.Size(), expected.size());
+    std::ostringstream written;
+    page.WriteTo(written);
+    EXPECT_EQ(written.str(), expected);
+}
+
+TEST(WebscopeTextPieces, Utf8CheckAcrossPartsFollowsTheRepair)
+{
+    // Texts this long are pieces of their own, so a character may stand across two.
+    const std::string pad(20000, '.');
+    const struct {
+        std::vector<std::string> parts;
+        bool valid;
+    } cases[] = {
+        {{pad + "ab\xC3", "\xA9" "cd" + pad}, true},
+        {{pad + "\xF0\x9F", "\x98\x80" + pad}, true},
+        {{pad + "\xE2\x82", "x" + pad}, false},
+        {{pad + "\xC3"}, false},         // cut short at the end
+        {{"\xC0\x80"}, false},          // not the shortest form
+        {{"\xED\xA0\x80"}, false},      // a surrogate
+        {{"\xF4\x90\x80\x80"}, false},  // beyond U+10FFFF
+        {{"a\x80"}, false},
+    };
+    for (const auto& c : cases) {
+        TTextPieces text;
+        for (const std::string& part : c.parts)
+            text += std::string(part);
+        EXPECT_EQ(IsValidUtf8(text), c.valid) << c.parts[0].substr(c.parts[0].size() > 8 ? c.parts[0].size() - 8 : 0);
+        TTextPieces repaired = text;
+        repaired.MakeValidUtf8();
+        EXPECT_EQ(repaired.Text() == text.Text(), c.valid);
+    }
 }
 
 } // namespace
