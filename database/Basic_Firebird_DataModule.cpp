@@ -213,11 +213,13 @@ void TBasic_DataModule::OpenQueryGuarded(const std::string& SQL)
 void TBasic_DataModule::ExecuteSQL(const std::string& SQL)
 {
     TIBQuery& query = *IBQuery_Basic;
+    FRowsAffected = 0;
     query.Close();
     query.SetSQL(SQL);
     if (FVariant.ExecuteRoundTrip && !ConnectionAlive())
         return;
     query.ExecSQL();
+    FRowsAffected = query.RowsAffected();
     query.SetSQL("commit");
     query.ExecSQL();
 }

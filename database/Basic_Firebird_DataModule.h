@@ -8,6 +8,8 @@
 #include "IBTransaction.h"
 #include "TStringList.h"
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 
@@ -40,11 +42,12 @@ public:
     const std::string& DatabaseAlias() const { return FDatabaseAlias; }
     void SetDatabaseAlias(const std::string& Alias);
 
+    // The database's message when the last connection attempt failed; empty when it succeeded.
+    const std::string& ConnectError() const { return FConnectError; }
+
     // The location of the connection; writing it connects.
     std::string GetDatabase() const;
     void SetDatabase(const std::string& Location);
-    // The database's message when the last connect failed; empty after a success.
-    const std::string& ConnectError() const { return FConnectError; }
 
     // Commits IBTransaction_Basic when Name is "Basic" and the connection is alive.
     virtual void CommitTransaction(const std::string& Name);
@@ -54,6 +57,8 @@ public:
     void OpenQuery(const std::string& SQL);
     // Runs a statement that returns no rows through IBQuery_Basic, then commits.
     void ExecuteSQL(const std::string& SQL);
+    // The rows the last ExecuteSQL changed (0 when it ran nothing).
+    std::uint64_t RowsAffected() const { return FRowsAffected; }
     // The database's user tables.
     std::unique_ptr<TStringList> ListTables();
     // The columns of a table, in their order; none for an unknown table.
@@ -86,5 +91,6 @@ private:
     TSessionProgram FProgram;
     TSessionVariant FVariant;
     std::string FDatabaseAlias = "*dummy*";
+    std::uint64_t FRowsAffected = 0;
     std::string FConnectError;
 };

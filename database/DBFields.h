@@ -50,7 +50,7 @@ public:
     const std::string& FieldName() const { return FName; }
     const std::string& DisplayLabel() const { return FName; }
     TFieldType DataType() const { return FType; }
-    int Size() const { return FSize; }            // characters for ftString, 0 otherwise
+    int Size() const { return FSize; }            // characters for ftString, digits its storage holds for ftBCD, 0 otherwise
     int Scale() const { return FScale; }          // digits after the point for ftBCD
     bool Required() const { return FRequired; }   // declared NOT NULL
     bool IsBlob() const { return FType == TFieldType::ftMemo || FType == TFieldType::ftBlob; }

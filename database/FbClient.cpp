@@ -1,7 +1,10 @@
 #include "FbClient.h"
 
 #include "DBErrors.h"
+#include "EngineRoot.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -12,6 +15,33 @@ namespace {
 
 const char* const kClientLibrary = "libfbclient.so.2";
 
+std::atomic<bool> signalsLeftToProgram{false};
+
+// From the client library's C interface (ibase.h).
+constexpr int kShutConfirmation = 1; // fb_shut_confirmation
+constexpr int kShutReasonSignal = -5; // fb_shutrsn_signal
+
+// Asked before a shutdown: non-zero refuses it.
+int RefuseShutdownOnSignal(int reason, int, void*)
+{
+    return reason == kShutReasonSignal ? 1 : 0;
+}
+
+// Registers the refusal with the client library when it is loaded.
+void RegisterSignalRefusal()
+{
+    void* library = dlopen(kClientLibrary, RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using TCallback = int (*)(int, int, void*);
+    using TRegister = std::intptr_t (*)(std::intptr_t*, TCallback, int, void*);
+    if (auto registerCallback = reinterpret_cast<TRegister>(dlsym(library, "fb_shutdown_callback"))) {
+        std::intptr_t status[20] = {};
+        registerCallback(status, RefuseShutdownOnSignal, kShutConfirmation, nullptr);
+    }
+    dlclose(library); // balances this open; the library stays loaded
+}
+
 struct TClient {
     Firebird::IMaster* master;
     Firebird::IUtil* util;
@@ -21,8 +51,10 @@ struct TClient {
 const TClient& Client()
 {
     static const TClient client = [] {
-        PrepareLockFolder();
+        PrepareEngineRoot(PrepareLockFolder());
         Firebird::IMaster* master = LoadClientLibrary(kClientLibrary);
+        if (signalsLeftToProgram)
+            RegisterSignalRefusal();
         return TClient{master, master->getUtilInterface(), master->getDispatcher()};
     }();
     return client;
@@ -78,6 +110,12 @@ std::string PrepareLockFolder(const std::string& sharedFolder)
     if (!folder.empty())
         setenv("FIREBIRD_LOCK", folder.c_str(), 0);
     return folder;
+}
+
+void LeaveTerminationSignalsToProgram()
+{
+    if (!signalsLeftToProgram.exchange(true))
+        RegisterSignalRefusal();
 }
 
 Firebird::IMaster* Master() { return Client().master; }

@@ -9,11 +9,17 @@
 
 namespace fbclient {
 
-// Loads libfbclient.so.2 once (after preparing the engine's lock folder) and
-// returns its master interface. EDatabaseError when the library is missing.
+// Loads libfbclient.so.2 once (after preparing the engine's lock folder and,
+// for sharing database files, its root: see EngineRoot.h) and returns its
+// master interface. EDatabaseError when the library is missing.
 Firebird::IMaster* Master();
 Firebird::IUtil* Util();
 Firebird::IProvider* Dispatcher();
+
+// On SIGINT and SIGTERM the client library shuts every connection down by
+// itself. A program that ends on those signals in its own way (posting and
+// committing first) asks it not to; callable before or after the library loads.
+void LeaveTerminationSignalsToProgram();
 
 // Opens a client library by file name and returns its master interface;
 // EDatabaseError naming the library when it cannot be loaded.

@@ -1,5 +1,7 @@
 #include "Firebird_Location_DM.h"
 
+#include "ktSuite.h"
+
 namespace {
 
 std::unique_ptr<TFirebird_Location>& Instance()
@@ -19,6 +21,7 @@ TFirebird_Location::TFirebird_Location() : ktINI_File1(std::make_unique<TktINI_F
     ini.SetMakeBackup(false);
     ini.SetCmdLineParms("/ini");
     ini.OnCmdLnHelp = [this](std::string& Text) { ktINI_File1CmdLnHelp(Text); };
+    ktSuite::UsePerUserFile(ini, false);
     ini.Loaded();
 }
 

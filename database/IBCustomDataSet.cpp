@@ -6,6 +6,21 @@
 #include "IBDatabase.h"
 #include "IBTransaction.h"
 
+namespace {
+
+// The digits the storage of a scaled number holds: 5 in 2 bytes, 10 in 4, 19 in 8, 39 in 16.
+int StoredDigits(const TFbColumn& column)
+{
+    switch (column.Length) {
+    case 2: return 5;
+    case 4: return 10;
+    case 8: return 19;
+    default: return 39;
+    }
+}
+
+} // namespace
+
 TIBCustomDataSet::TIBCustomDataSet() = default;
 
 TIBCustomDataSet::~TIBCustomDataSet()
@@ -80,7 +95,8 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
     std::vector<TFieldDef> defs;
     std::vector<TCellFormat> formats;
     for (const TFbColumn& c : statement->Columns()) {
-        defs.push_back(TFieldDef{c.Name, c.FieldType(), c.CharLength(), c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+        const int size = c.FieldType() == TFieldType::ftBCD ? StoredDigits(c) : c.CharLength();
+        defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
         formats.push_back(c.CellFormat());
     }
     RowStore().SetFormats(std::move(formats));
@@ -120,7 +136,16 @@ std::uint64_t TIBCustomDataSet::ExecuteWithParams(const std::string& sql, const 
     return affected;
 }
 
-void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
+bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
+{
+    PrepareConnection();
+    TFbStatement statement(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
+    const bool select = statement.ReturnsRows();
+    statement.Close();
+    return select;
+}
+
+std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
 {
     if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
         throw EDatabaseError("The SQL text is empty");
@@ -138,9 +163,14 @@ void TIBCustomDataSet::ExecuteStatement(const std::string& sql)
     Firebird::ITransaction* after = statement.Execute(transaction);
     // "commit" and "rollback" end the transaction inside the client library,
     // which then holds no handle (or a new one after "set transaction").
-    if (after != transaction)
+    if (after != transaction) {
         owner->HandleReplaced(after);
-    if (commits)
-        fbfault::Check("commit", fbfault::TWhen::After);
+        statement.Close();
+        if (commits)
+            fbfault::Check("commit", fbfault::TWhen::After);
+        return 0;
+    }
+    const std::uint64_t affected = statement.AffectedRecords();
     statement.Close();
+    return affected;
 }

@@ -41,7 +41,11 @@ protected:
                                     TRow* output = nullptr);
     // Runs `sql` in this data set's transaction; rows returned raise
     // EDatabaseError. Handles the statements that end the transaction.
-    void ExecuteStatement(const std::string& sql);
+    // Returns the number of rows it changed.
+    std::uint64_t ExecuteStatement(const std::string& sql);
+    // Prepares `sql` without running it: true when the database types it as
+    // a select (plain, WITH, FOR UPDATE, a selectable EXECUTE BLOCK).
+    bool PreparedAsSelect(const std::string& sql);
 
     std::vector<TFieldDef> InternalOpen() override;
     void InternalClose() override;

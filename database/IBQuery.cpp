@@ -15,5 +15,6 @@ std::string TIBQuery::SelectSQL() { return FSQL; }
 void TIBQuery::ExecSQL()
 {
     CheckInactive();
-    ExecuteStatement(FSQL);
+    FRowsAffected = 0;
+    FRowsAffected = ExecuteStatement(FSQL);
 }

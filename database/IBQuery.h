@@ -17,10 +17,17 @@ public:
     // "commit" and "rollback" end the transaction in the server: its other
     // data sets are closed first, and the transaction object becomes inactive.
     void ExecSQL();
+    // The rows the last ExecSQL changed.
+    std::uint64_t RowsAffected() const { return FRowsAffected; }
+    // Prepares a text without running it (connecting and starting the
+    // transaction if needed): true when the database types it as a select,
+    // to be opened rather than executed.
+    bool ReturnsRows(const std::string& sql) { return PreparedAsSelect(sql); }
 
 protected:
     std::string SelectSQL() override;
 
 private:
     std::string FSQL;
+    std::uint64_t FRowsAffected = 0;
 };

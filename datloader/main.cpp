@@ -20,6 +20,7 @@
 #include "Firebird_Location_DM.h"
 #include "ktDialogs.h"
 #include "ktProcess.h"
+#include "ktSuite.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int RunWithoutWindow(int argc, char** argv)
 int RunApplication(int argc, char** argv)
 {
     gui::TApplication Application(argc, argv);
+    const gui::TTerminationSignals endOnSignal;
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
     try {
@@ -111,6 +113,8 @@ int RunApplication(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (ktSuite::AnswerVersion(argc, argv, "datloader"))
+        return 0;
     const int status = WindowsCanBeSeen(argc, argv) ? RunApplication(argc, argv) : RunWithoutWindow(argc, argv);
     FreeFirebird_Location();
     return status;

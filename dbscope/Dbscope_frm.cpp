@@ -1,9 +1,11 @@
 #include "Dbscope_frm.h"
 
+#include "AliasNames.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
 #include "TreeHitTest.h"
+#include "ktSuite.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +44,19 @@ void CopyToClipboard(const std::string& text)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(QString::fromStdString(text));
+}
+
+// A press, release or double click of the right mouse button.
+bool RightButtonEvent(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
+    default:
+        return false;
+    }
 }
 
 // A table or field name as an SQL identifier.
@@ -76,12 +92,16 @@ void TForm1::CreateComponents()
     resize(926, 558);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setHandleWidth(2);
     Splitter1->setChildrenCollapsible(false);
-    layout->addWidget(Splitter1);
+    layout->addWidget(Splitter1, 1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
 
     CreateTree();
     PageControl1 = new QTabWidget(Splitter1);
@@ -173,14 +193,21 @@ void TForm1::CreatePanel()
 
 // The browser's own INI file: the program's name with ".ini" in its folder,
 // or the file named by /ini; /? or any other option shows the help.
+void TForm1::ConfigureIniFile(TktINI_File& ini)
+{
+    ini.SetOpenOnLoad(true);
+    ini.SetAutoOpenDialog(false);
+    ini.SetMakeBackup(false);
+    ini.SetCmdLineParms("/ini");
+}
+
 void TForm1::CreateIniFile()
 {
     ktINI_File1 = std::make_unique<TktINI_File>();
-    ktINI_File1->SetOpenOnLoad(true);
-    ktINI_File1->SetAutoOpenDialog(false);
-    ktINI_File1->SetMakeBackup(false);
-    ktINI_File1->SetCmdLineParms("/ini");
-    ktINI_File1->Loaded();
+    ConfigureIniFile(*ktINI_File1);
+    ktSuite::UsePerUserFile(*ktINI_File1, true);
+    // A file that cannot be read is reported; the window still opens.
+    gui::Guarded([this] { ktINI_File1->Loaded(); })();
 }
 
 void TForm1::ConnectEvents()
@@ -197,9 +224,22 @@ void TForm1::ConnectEvents()
 
     connect(DBGrid1, &gui::TDBGrid::TitleClick, this, Guarded([this](int column) { DBGrid1TitleClick(column); }));
     connect(DBGrid1, &gui::TDBGrid::CellClick, this, Guarded([this](int column) { DBGrid1CellClick(column); }));
+    DBNavigator1->SetBeforeAction([this](gui::TNavigateBtn button) {
+        if (button != gui::TNavigateBtn::nbCancel)
+            return DBGrid1->StoreEditor();
+        DBGrid1->DiscardEditor();
+        return true;
+    });
     connect(DBNavigator1, &gui::TDBNavigator::Click, this,
             Guarded([this](gui::TNavigateBtn button) { DBNavigator1Click(button); }));
-    connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this] { Allow_Edits_CheckBoxClick(); }));
+    connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this](bool checked) {
+        if (!DBGrid1->StoreEditor()) {
+            const QSignalBlocker quiet(Allow_Edits_CheckBox);
+            Allow_Edits_CheckBox->setChecked(!checked);
+            return;
+        }
+        Allow_Edits_CheckBoxClick();
+    }));
     connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
             Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
@@ -210,7 +250,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     bool used = false;
     gui::Guarded([&] {
-        if (watched == TreeView1->viewport() && event->type() == QEvent::MouseMove) {
+        if (watched == TreeView1->viewport() && RightButtonEvent(*event)) {
+            // The popup menu acts on the node under the pointer; the tree's
+            // selection, and with it the connection and the grid, stay.
+            const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TreeView1MouseMove(point.x(), point.y());
+            used = true;
+        } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseMove) {
             const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
             TreeView1MouseMove(point.x(), point.y());
         } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
@@ -229,9 +275,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormCreate()
 {
     auto* root = new QTreeWidgetItem(TreeView1, QStringList(QStringLiteral("Qel")));
-    TStringList aliases;
-    Firebird_Location().ktINI_File1->ReadSection("Databases", aliases);
-    Memo1->SetLines(aliases);
+    Memo1->SetLines(gui::ReadAliasNames());
     for (const std::string& alias : Memo1->Lines()) {
         auto* node = new QTreeWidgetItem(root, QStringList(QString::fromStdString(alias)));
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -242,7 +286,7 @@ void TForm1::FormCreate()
 
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
-    if (!Node)
+    if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
         PostPendingEdit();
@@ -266,6 +310,20 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 void TForm1::SelectAlias(const std::string& Alias)
 {
     Child_DataModule.SetDatabaseAlias(Alias);
+    ShowConnectionStatus(Alias);
+}
+
+void TForm1::ShowConnectionStatus(const std::string& Alias)
+{
+    if (Child_DataModule.IBDatabase_Basic->Connected()) {
+        StatusBar1->clearMessage();
+        return;
+    }
+    const std::string& why = Child_DataModule.ConnectError();
+    StatusBar1->showMessage(QStringLiteral("Alias \"%1\" could not be opened: %2")
+                                .arg(QString::fromStdString(Alias),
+                                     why.empty() ? QStringLiteral("it has no database location")
+                                                 : QString::fromStdString(why).simplified()));
 }
 
 void TForm1::LoadTableNodes()
@@ -341,6 +399,10 @@ void TForm1::PostPendingEdit()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
+        if (!DBGrid1->StoreEditor()) {
+            event->ignore();
+            return;
+        }
         PostPendingEdit();
         QWidget::closeEvent(event);
     } catch (...) {
@@ -396,6 +458,8 @@ void TForm1::Refresh_UIButtonClick()
 
 void TForm1::DBGrid1TitleClick(int Column)
 {
+    if (!DBGrid1->StoreEditor())
+        return;
     const std::string fieldName = DBGrid1->ColumnFieldName(Column).toStdString();
     CopyToClipboard(fieldName);
     const int position = Column;

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -32,6 +33,10 @@ public:
     // command line and the INI file, then runs FormCreate.
     explicit TForm1(TChild_DataModule& session, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The settings of the window's INI component, also used to answer the
+    // help request of a run without a display.
+    static void ConfigureIniFile(TktINI_File& ini);
 
     // --- event handlers
     void FormCreate();
@@ -73,6 +78,8 @@ public:
     QPushButton* Refresh_UIButton;
     QPushButton* Save_Column_Widths_UIButton;
     QCheckBox* Use_Widths_UICheckBox;
+    // Says which alias could not be opened, and why.
+    QStatusBar* StatusBar1;
     QMenu* PopupMenu1;
     QAction* Copy1;
     QAction* PopupMenu_DatabasePath;
@@ -102,6 +109,8 @@ private:
     void PostPendingEdit();
     // Binds the grid, the navigator and the field view to one data source.
     void BindDataControls(TDataSource* DataSource);
+    // After an alias was selected: why it could not be opened, or nothing.
+    void ShowConnectionStatus(const std::string& Alias);
     // The node under the last mouse position when the pointer was on its caption.
     QTreeWidgetItem* NodeUnderMouse() const;
     // The section of the column widths: alias "." table.

@@ -1,8 +1,11 @@
 // Dbscope: browses, and on request edits, the tables of the databases of the alias file.
 #include "Dbscope_frm.h"
 #include "WindowedProgram.h"
+#include "ktSuite.h"
 
 int main(int argc, char** argv)
 {
+    if (ktSuite::AnswerVersion(argc, argv, "dbscope"))
+        return 0;
     return gui::RunWindowedProgram<TForm1>(argc, argv, "dbscope", QStringLiteral("Dbscope"), TSessionProgram::Dbscope);
 }

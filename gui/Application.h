@@ -6,6 +6,7 @@
 // are shown with Qt.
 
 #include "QtDialogs.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QString>

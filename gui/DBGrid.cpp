@@ -1,8 +1,11 @@
 #include "DBGrid.h"
 
 #include "DBFields.h"
+#include "ErrorBox.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaProperty>
 
 #include <algorithm>
 
@@ -10,41 +13,51 @@ namespace gui {
 
 namespace {
 
-// Characters a column shows by default, by the kind of its field.
-int DefaultCharacters(const TField& field)
+// Characters of the widest value a column of this kind can hold; 0 when
+// that is not bounded (texts, floating point numbers, BLOBs).
+int BoundedCharacters(const TField& field)
 {
     switch (field.DataType()) {
-    case TFieldType::ftString:
-        return std::clamp(field.Size(), 4, 40);
     case TFieldType::ftSmallint:
-        return 6;
+        return 6; // -32768
     case TFieldType::ftInteger:
-        return 11;
+        return 11; // -2147483648
     case TFieldType::ftLargeint:
+        return 20; // -9223372036854775808
     case TFieldType::ftBCD:
-    case TFieldType::ftFloat:
-        return 16;
+        return field.Size() > 0 ? field.Size() + (field.Scale() > 0 ? 2 : 1) : 0; // digits, sign and point
     case TFieldType::ftBoolean:
-        return 5;
+        return 5; // false
     case TFieldType::ftDate:
-        return 10;
+        return 10; // 2024-02-29
     case TFieldType::ftTime:
-        return 13;
+        return 13; // 13:05:00.2500
     case TFieldType::ftDateTime:
-        return 24;
-    case TFieldType::ftMemo:
-        return 30;
-    case TFieldType::ftBlob:
-    case TFieldType::ftUnknown:
-        break;
+        return 24; // 2024-02-29 13:05:00.2500
+    default:
+        return 0;
     }
-    return 8;
+}
+
+// Characters at most that the first rows of an unbounded column make it wide.
+int MostCharacters(const TField& field)
+{
+    return field.DataType() == TFieldType::ftString ? std::clamp(field.Size(), 4, 40) : 30;
 }
 
 constexpr int CellPadding = 12;
 // A column is as wide as the longest of the first rows, up to what its field declares.
 constexpr int WidthSampleRows = 200;
 constexpr int EmptyColumnCharacters = 10;
+
+// The widest of the characters numbers, dates and times are written with.
+int WidestCharacter(const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QChar c : QStringLiteral("0123456789-+:. eE"))
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    return widest;
+}
 
 } // namespace
 
@@ -84,16 +97,56 @@ int TDBGrid::DefaultColumnWidth(int column) const
     if (!field)
         return horizontalHeader()->defaultSectionSize();
     const QFontMetrics cells = fontMetrics();
-    const int declared = cells.horizontalAdvance(QLatin1Char('0')) * DefaultCharacters(*field);
+    const int title =
+        horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromStdString(field->DisplayLabel()));
+    if (const int characters = BoundedCharacters(*field))
+        return std::max(title, WidestCharacter(cells) * characters) + CellPadding;
+    const int most = cells.horizontalAdvance(QLatin1Char('0')) * MostCharacters(*field);
     int content = 0;
     const int sampled = std::min(model_->rowCount(), WidthSampleRows);
     for (int row = 0; row < sampled; ++row)
         content = std::max(content, cells.horizontalAdvance(model_->index(row, column).data().toString()));
     if (sampled == 0)
         content = cells.horizontalAdvance(QLatin1Char('0')) * EmptyColumnCharacters;
-    const int title =
-        horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromStdString(field->DisplayLabel()));
-    return std::max(title, std::min(content, declared)) + CellPadding;
+    return std::max(title, std::min(content, most)) + CellPadding;
+}
+
+QWidget* TDBGrid::OpenEditor() const
+{
+    return state() == QAbstractItemView::EditingState ? indexWidget(currentIndex()) : nullptr;
+}
+
+bool TDBGrid::StoreEditor()
+{
+    QWidget* editor = OpenEditor();
+    if (!editor)
+        return true;
+    // The editor's user property holds its text, as the item delegate reads it.
+    const QVariant text = editor->property(editor->metaObject()->userProperty().name());
+    if (!model_->setData(currentIndex(), text, Qt::EditRole)) {
+        editor->setFocus();
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (auto* editor = qobject_cast<QLineEdit*>(opened ? indexWidget(index) : nullptr))
+        connect(editor, &QLineEdit::textEdited, this, Guarded([this] {
+                    TDataSet* dataSet = model_->DataSet();
+                    if (dataSet && dataSet->Active() && dataSet->State() == TDataSetState::dsBrowse)
+                        dataSet->Edit();
+                }));
+    return opened;
+}
+
+void TDBGrid::DiscardEditor()
+{
+    if (QWidget* editor = OpenEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDBGrid::ApplyDefaultWidths()

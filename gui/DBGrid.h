@@ -1,8 +1,9 @@
 #pragma once
 // The data grid: a table view over a TDBGridModel. Its current row follows
 // the data set's current row and the other way round; columns get default
-// widths from their titles and first rows whenever they are rebuilt; a window may set
-// column widths and title colours and hears of title and cell clicks.
+// widths from their titles and types (first rows, for texts) whenever they
+// are rebuilt; a window may set column widths and title colours and hears
+// of title and cell clicks.
 
 #include "DBGridModel.h"
 
@@ -30,14 +31,29 @@ public:
     void SetTitleColor(int column, const QColor& color) { model_->SetTitleColor(column, color); }
 
     // The width a column gets when the columns are rebuilt: room for its
-    // title and for the longest of its first rows, at most what its field declares.
+    // title and for the widest value its type can hold (numbers, dates,
+    // times), or for the longest of its first rows up to a limit (texts).
     int DefaultColumnWidth(int column) const;
+
+    // The cell editor that is open, nullptr when none is.
+    QWidget* OpenEditor() const;
+    // Writes the open editor's text into its field and closes it. When the
+    // field refuses the text, the error is shown, the editor stays open with
+    // the text and the result is false. True when no editor is open.
+    bool StoreEditor();
+    // Closes the open editor and drops its text.
+    void DiscardEditor();
 
 signals:
     // A column title was clicked.
     void TitleClick(int column);
     // A cell was clicked (after the data set moved to its row).
     void CellClick(int column);
+
+protected:
+    // An editor that opens puts the data set in edit state at the first key
+    // typed into it, as typing into the field view does.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void ApplyDefaultWidths();

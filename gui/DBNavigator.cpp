@@ -64,6 +64,10 @@ void TDBNavigator::SetDataSource(TDataSource* dataSource)
 
 void TDBNavigator::BtnClick(TNavigateBtn button)
 {
+    if (beforeAction_ && !beforeAction_(button)) {
+        UpdateButtons();
+        return;
+    }
     TDataSet* dataSet = dataSource_ ? dataSource_->DataSet() : nullptr;
     if (dataSet && dataSet->Active()) {
         try {

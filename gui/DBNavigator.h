@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace gui {
 
@@ -32,6 +34,11 @@ public:
     bool ConfirmDelete() const { return confirmDelete_; }
     void SetConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
 
+    // Runs before every button's action; returning false drops the action
+    // (and its Click). Views use it to hand over text still being typed.
+    using TBeforeAction = std::function<bool(TNavigateBtn)>;
+    void SetBeforeAction(TBeforeAction beforeAction) { beforeAction_ = std::move(beforeAction); }
+
     // Carries out a button's action, then emits Click. An error of the action
     // propagates and Click is not emitted. A pressed button does the same,
     // with the error shown in the error box.
@@ -52,6 +59,7 @@ private:
     TSubscription subscription_;
     std::array<QToolButton*, ButtonCount> buttons_{};
     bool confirmDelete_ = true;
+    TBeforeAction beforeAction_;
 };
 
 } // namespace gui

@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
+#include "TerminalHelp.h"
 #include "ktProcess.h"
 
 namespace gui {
@@ -18,6 +19,7 @@ template <typename TMainForm>
 int RunMainForm(int argc, char** argv, const QString& title, TSessionProgram program)
 {
     TApplication Application(argc, argv);
+    const TTerminationSignals endOnSignal;
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
     Application.SetTitle(title);
@@ -34,11 +36,19 @@ int RunMainForm(int argc, char** argv, const QString& title, TSessionProgram pro
 
 } // namespace detail
 
-// Exit status: the message loop's, 1 when start-up failed, 2 without a display.
+// A main window whose INI component reads the command line and has a help text.
+template <typename TMainForm>
+concept HasCommandLineHelp = requires(TktINI_File& ini) { TMainForm::ConfigureIniFile(ini); };
+
+// Exit status: the message loop's, 1 when start-up failed, 2 without a
+// display (0 when the help was asked for: it goes to standard output).
 template <typename TMainForm>
 int RunWindowedProgram(int argc, char** argv, const char* name, const QString& title, TSessionProgram program)
 {
     if (!DisplayAvailable(argc, argv)) {
+        if constexpr (HasCommandLineHelp<TMainForm>)
+            if (ShowHelpOnTerminal(argc, argv, &TMainForm::ConfigureIniFile))
+                return 0;
         ReportNoDisplay(name);
         return 2;
     }

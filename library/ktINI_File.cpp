@@ -609,7 +609,10 @@ std::string TktINI_File::BuildText()
         WriteAddSection(text, CurrentSection_);
         break;
     }
-    return (ByteOrderMark() ? ktUtf8ByteOrderMark : "") + text.str();
+    // Text that itself begins with the mark's bytes gets a mark of its own,
+    // or reading it back would take them for one.
+    const bool mark = ByteOrderMark() || text.str().starts_with(ktUtf8ByteOrderMark);
+    return (mark ? ktUtf8ByteOrderMark : "") + text.str();
 }
 
 void TktINI_File::SaveToFile(const std::string& AFilename)

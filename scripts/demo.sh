@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The suite's main job on the embedded engine: builds the programs, creates
-# the demo database, writes the alias file beside the programs, fills the
-# database with Datloader from the demo data files, then opens Dbscope on it
-# where a display is available, or else serves Webscope on 127.0.0.1.
+# The suite's main job on the embedded engine, with no Firebird server: builds
+# the programs, creates the demo database, writes the alias file beside the
+# programs, fills the database with Datloader from the demo data files, then
+# serves Webscope on 127.0.0.1 and, where a display is available, opens
+# Dbscope on the same database. The engine shares the file between processes
+# (see database/EngineRoot.h), so Sqlbench and Datloader opened meanwhile
+# work on it too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -34,16 +37,23 @@ for file in suppliers.dat parts.dat; do
   QT_QPA_PLATFORM=offscreen ISC_USER=SYSDBA "$bin/datloader" /in "$root/demo/$file"
 done
 
+# Users of a shared database belong to the firebird group, which the
+# database file is open to (the web server's user joins it).
+if [ "$(id -u)" = 0 ]; then
+  chgrp firebird "$db" && chmod g+rw "$db"
+fi
+bash "$root/scripts/webscope-serve.sh" start
+echo "Open that address in a browser to see the demo tables; 'bash scripts/webscope-serve.sh stop' ends it."
+
 if [ -n "${DISPLAY:-}" ]; then
   log=$data/dbscope.log
   nohup "$bin/dbscope" >"$log" 2>&1 &
   pid=$!
   sleep 1
   if kill -0 "$pid" 2>/dev/null; then
-    echo "Dbscope is open on the alias Demo (process $pid): expand Demo in the tree and pick a table."
-    exit 0
+    echo "Dbscope is open on the alias Demo (process $pid) while Webscope serves it: expand Demo in the tree and pick a table."
+  else
+    echo "Dbscope could not open a window: $(head -n 1 "$log")"
   fi
-  echo "Dbscope could not open a window ($(head -n 1 "$log")); serving Webscope instead."
 fi
-bash "$root/scripts/webscope-serve.sh" start
-echo "Open that address in a browser to see the demo tables; 'bash scripts/webscope-serve.sh stop' ends it."
+echo "Sqlbench ($bin/sqlbench) and Datloader ($bin/datloader /show) work on the same database meanwhile."

@@ -7,10 +7,13 @@
 #
 # The site folder gets the program as Webscope.exe (the name its page posts
 # to), the alias file beside it, the web server's configuration and its log.
-# Each request is its own process and the embedded engine holds a database
-# file for one process at a time, so aliases that name a plain file path are
-# served through the local Firebird server ("localhost:" and the path; the
-# file is handed to the server's user). The server login reaches the program
+# Each request is its own process. Aliases that name a plain file path are
+# opened with the embedded engine, which shares the file with the suite's
+# other programs (and with the local server) through the engine's lock
+# folder: the web server's user joins the firebird group, as every user of a
+# shared database does, and the database file is made writable for that
+# group. "localhost:" aliases go through the local Firebird server, started
+# here when the alias file has one; the server login reaches the program
 # only, through the CGI environment: ISC_USER and ISC_PASSWORD when set,
 # otherwise the package's SYSDBA login.
 set -euo pipefail
@@ -50,23 +53,42 @@ stop() {
   rm -f "$pidfile"
 }
 
-# Writes the alias file for the site: plain paths go through the local server.
+web_user=www-data
+
+# The site's alias file: the given one, with each plain-path database file
+# opened to the firebird group.
 serve_aliases() {
-  local in_databases=0 line name location
+  local in_databases=0 line location
   while IFS= read -r line || [ -n "$line" ]; do
     line=${line%$'\r'}
     if [[ $line =~ ^[[:space:]]*\[(.*)\][[:space:]]*$ ]]; then
       [ "${BASH_REMATCH[1],,}" = databases ] && in_databases=1 || in_databases=0
-    elif [ $in_databases = 1 ] && [[ $line =~ ^([^=]*)=[[:space:]]*(/.*)$ ]]; then
-      name=${BASH_REMATCH[1]}
-      location=${BASH_REMATCH[2]%"${BASH_REMATCH[2]##*[![:space:]]}"}
-      if [ -f "$location" ] && [ "$(id -u)" = 0 ]; then
-        chown firebird:firebird "$location"
-      fi
-      line="${name}= localhost:$location"
+    elif [ $in_databases = 1 ] && [[ $line =~ ^[^=]*=[[:space:]]*(/.*)$ ]]; then
+      location=${BASH_REMATCH[1]%"${BASH_REMATCH[1]##*[![:space:]]}"}
+      share_with_group "$location"
     fi
     printf '%s\r\n' "$line"
   done < "$1"
+}
+
+share_with_group() {
+  [ -f "$1" ] && [ "$(id -u)" = 0 ] || return 0
+  chgrp firebird "$1" && chmod g+rw "$1"
+}
+
+# Whether the alias file names a database through a server ("host:path").
+uses_server() {
+  grep -Eqi '^[^=;#[]*=[[:space:]]*[a-z0-9.-]+(/[0-9]+)?:' "$1"
+}
+
+# The web server's user joins the firebird group: the embedded engine's lock
+# folder (/tmp/firebird) is open to that group only.
+join_firebird_group() {
+  [ "$(id -u)" = 0 ] || return 0
+  if ! id -nG "$web_user" | tr ' ' '\n' | grep -qx firebird; then
+    usermod -a -G firebird "$web_user"
+    echo "Added $web_user to the firebird group (for the embedded engine's lock folder)"
+  fi
 }
 
 config_string() {
@@ -97,11 +119,15 @@ start() {
   chmod 644 "$site/htdocs/Firebird_Aliases.ini"
   chmod 755 "$site" "$site/htdocs"
 
+  # The engine root that lets the program share database files is made in
+  # the cache folder of the program's user.
+  mkdir -p "$run/cache"
   local user_lines=""
   if [ "$(id -u)" = 0 ]; then
-    user_lines='server.username = "www-data"
-server.groupname = "www-data"'
-    chown www-data "$run"
+    join_firebird_group
+    user_lines="server.username = \"$web_user\"
+server.groupname = \"$web_user\""
+    chown "$web_user" "$run" "$run/cache"
   fi
   local config=$run/lighttpd.conf
   ( umask 077; cat > "$config" <<CONF
@@ -114,10 +140,12 @@ $user_lines
 server.modules = ("mod_cgi", "mod_setenv")
 cgi.assign = (".exe" => "")
 index-file.names = ("Webscope.exe")
-setenv.add-environment = ($(login))
+setenv.add-environment = ($(login), "XDG_CACHE_HOME" => $(config_string "$run/cache"))
 CONF
   )
-  bash "$root/scripts/firebird-server.sh" start >/dev/null
+  if uses_server "$site/htdocs/Firebird_Aliases.ini"; then
+    bash "$root/scripts/firebird-server.sh" start >/dev/null
+  fi
   lighttpd -f "$config"
   for _ in $(seq 50); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then

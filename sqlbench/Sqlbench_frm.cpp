@@ -1,5 +1,6 @@
 #include "Sqlbench_frm.h"
 
+#include "AliasNames.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -92,22 +93,20 @@ void TForm1::CreateComponents()
 
 void TForm1::FormCreate()
 {
-    TStringList aliases;
-    Firebird_Location().ktINI_File1->ReadSection("Databases", aliases);
-    for (const std::string& alias : aliases)
+    for (const std::string& alias : gui::ReadAliasNames())
         Database_ComboBox->addItem(QString::fromStdString(alias));
     Database_ComboBox->setCurrentIndex(0);
 }
 
 void TForm1::Run_Query_UIButtonClick()
 {
+    statusBar()->clearMessage();
     const std::string Alias = Database_ComboBox->currentText().toStdString();
     Child_DataModule.SetDatabaseAlias(Alias);
     const std::string SQL = Input_Query_UIMemo->Text();
-    const std::string First = UpperCase_kt(Before_kt(Trim_kt(SQL), " ", false));
     QElapsedTimer clock;
     clock.start();
-    if (First == "SELECT") {
+    if (OpensAsResult(SQL)) {
         Child_DataModule.OpenQuery(SQL);
         statementMilliseconds_ = clock.elapsed();
         ShowQueryStatus();
@@ -115,6 +114,20 @@ void TForm1::Run_Query_UIButtonClick()
         Child_DataModule.ExecuteSQL(SQL);
         statementMilliseconds_ = clock.elapsed();
         ShowStatementStatus();
+    }
+}
+
+// The database decides, by the type of the prepared text. A text that does
+// not prepare, or no live connection, goes the way of a statement, whose
+// execution reports why.
+bool TForm1::OpensAsResult(const std::string& SQL)
+{
+    if (!Child_DataModule.IBDatabase_Basic->Connected())
+        return false;
+    try {
+        return Child_DataModule.IBQuery_Basic->ReturnsRows(SQL);
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -133,6 +146,8 @@ void TForm1::ShowStatementStatus()
 {
     if (!Child_DataModule.IBDatabase_Basic->Connected())
         return; // nothing ran: not connected
-    statusBar()->showMessage(QStringLiteral("Statement executed and committed  ·  took ") +
-                             Seconds(statementMilliseconds_));
+    const auto rows = static_cast<qulonglong>(Child_DataModule.RowsAffected());
+    const QString changed = rows == 1 ? QStringLiteral("1 row changed") : QStringLiteral("%1 rows changed").arg(rows);
+    statusBar()->showMessage(QStringLiteral("Statement executed and committed, ") + changed +
+                             QStringLiteral("  ·  took ") + Seconds(statementMilliseconds_));
 }

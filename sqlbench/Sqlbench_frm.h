@@ -24,6 +24,8 @@ public:
     // Connects to the chosen alias and runs the text: a select fills the
     // grid, anything else is executed and committed.
     void Run_Query_UIButtonClick();
+    // Whether the text is opened as a result set rather than executed.
+    bool OpensAsResult(const std::string& SQL);
 
     QWidget* Panel3;
     QWidget* Panel2;
@@ -36,7 +38,7 @@ public:
 
 private:
     void CreateComponents();
-    // The status line: rows read so far and the time the statement took.
+    // The status line: rows read so far or rows changed, and the time the statement took.
     void ShowQueryStatus();
     void ShowStatementStatus();
 

@@ -3,6 +3,7 @@
 #include "CGI_Gateway.h"
 #include "Webscope_frm.h"
 #include "ktProcess.h"
+#include "ktSuite.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 {
     // Some web servers pass a query string as arguments: a CGI run reads none.
     bool runsAsCgi = std::getenv("GATEWAY_INTERFACE") != nullptr;
+    if (!runsAsCgi && ktSuite::AnswerVersion(argc, argv, "webscope"))
+        return 0;
     ktSetCommandLine(runsAsCgi ? 1 : argc, argv);
     return webscope::RunCGIRequest([] { return std::make_unique<webscope::TWebModule1>(); },
                                    {std::cin, std::cout, webscope::ProcessEnvironment(), ReleaseStandardOutput});

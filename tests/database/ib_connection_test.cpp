@@ -2,6 +2,7 @@
 
 #include "ib_fixture.h"
 
+#include "EngineRoot.h"
 #include "FbClient.h"
 #include "process.h"
 
@@ -81,8 +82,12 @@ TEST(IBDatabase, AMissingClientLibraryIsTheLayersError)
 TEST(IBDatabase, AFileHeldByAnotherProcessGivesAClearError)
 {
     TestDatabase db("CREATE TABLE P (ID INTEGER);");
-    // isql-fb attaches with the embedded engine and waits on its input.
-    std::string command = "sleep 4 | isql-fb -q '" + db.path() + "'";
+    // isql-fb attaches with the embedded engine in its exclusive mode and
+    // waits on its input.
+    testsupport::TempFolder roots;
+    std::string exclusive = fbclient::EngineRoot(roots.path(), "Super");
+    ASSERT_FALSE(exclusive.empty());
+    std::string command = "sleep 4 | FIREBIRD='" + exclusive + "' isql-fb -q '" + db.path() + "'";
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t holder = 0;
     ASSERT_EQ(posix_spawnp(&holder, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
@@ -120,6 +125,7 @@ TEST(IBDatabase, NonRootUserCanUseTheEmbeddedEngine)
     testsupport::ProcessOptions options;
     options.env["IB_TEST_EMBEDDED_DB"] = db.path();
     options.env["FIREBIRD_LOCK"] = std::nullopt;
+    options.env["FIREBIRD"] = std::nullopt; // this process's engine root is in root's cache
     options.env["HOME"] = "/nonexistent";
     options.env["ASAN_OPTIONS"] = "detect_leaks=0"; // the leak checker cannot run after the user change
     testsupport::ProcessResult r = testsupport::runProcess(

@@ -79,11 +79,14 @@ TEST(IBServer, APlainPathNeverGoesThroughTheServer)
     throughServer.Database.Open();
 
     // With credentials at hand the client would quietly use the server for
-    // a plain path; the layer keeps plain paths on the embedded engine.
-    TIBDatabase embedded;
-    LogIn(embedded);
-    embedded.SetDatabaseName(db.path());
-    std::string m = ErrorOf<EIBInterBaseError>([&] { embedded.Open(); });
-    EXPECT_NE(m.find("lock"), std::string::npos) << m;
-    EXPECT_FALSE(embedded.Connected());
+    // a plain path; the layer keeps plain paths on the embedded engine, which
+    // shares the file with the server.
+    IBConnection embedded(db.path());
+    LogIn(embedded.Database);
+    EXPECT_EQ(embedded.Rows("SELECT COALESCE(MON$REMOTE_PROTOCOL, 'embedded') FROM MON$ATTACHMENTS "
+                            "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+              (Rows{{"embedded"}}));
+    EXPECT_EQ(throughServer.Rows("SELECT COALESCE(MON$REMOTE_PROTOCOL, 'embedded') FROM MON$ATTACHMENTS "
+                                 "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+              (Rows{{"TCPv4"}}));
 }

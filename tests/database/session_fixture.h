@@ -7,6 +7,7 @@
 #include "ktDialogs.h"
 #include "ktProcess.h"
 #include "ktScriptedDialogs.h"
+#include "config_home.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
         return std::vector<std::string>(list.begin(), list.end());
     }
 
+    testsupport::ConfigHome configHome;
     testsupport::TempFolder program;
     TktScriptedDialogs dialogs;
     TktDialogsScope dialogsScope{dialogs};

@@ -95,3 +95,34 @@ TEST_F(RegistryTest, ReadErrorReachesTheCallerAndTheNextCallTriesAgain)
     AliasFile("[Databases]\nA = /a.fdb\n");
     EXPECT_EQ(Firebird_Location().GetDatabasePath("A"), "/a.fdb");
 }
+
+TEST_F(RegistryTest, AliasFileBesideTheProgramThenTheConfigFolderAndIniBeatsBoth)
+{
+    fs::create_directories(ktSuite::ConfigFolder());
+    testsupport::writeFile(program.file("other.ini"), "[Databases]\nOther = /o.fdb\n");
+    const struct {
+        bool beside;
+        bool config;
+        std::vector<std::string> arguments;
+        std::vector<std::string> aliases;
+    } cases[] = {
+        {true, true, {}, {"Beside"}},
+        {false, true, {}, {"Config"}},
+        {true, true, {"/ini", "other.ini"}, {"Other"}},
+        {false, true, {"/ini", "other.ini"}, {"Other"}},
+        {false, true, {"/ini", program.file("other.ini")}, {"Other"}},
+        {false, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + (c.beside ? " beside" : "") + (c.config ? " config" : ""));
+        fs::remove(program.file("Firebird_Aliases.ini"));
+        fs::remove(configHome.file("Firebird_Aliases.ini"));
+        if (c.beside)
+            AliasFile("[Databases]\nBeside = /b.fdb\n");
+        if (c.config)
+            testsupport::writeFile(configHome.file("Firebird_Aliases.ini"), "[Databases]\nConfig = /c.fdb\n");
+        FreeFirebird_Location();
+        Arguments(c.arguments);
+        EXPECT_EQ(Aliases(), c.aliases);
+    }
+}

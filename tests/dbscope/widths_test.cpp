@@ -148,4 +148,33 @@ TEST_F(WidthStore, HelpForQuestionMarkOrAnyOtherOptionEndsTheProgram)
     }
 }
 
+TEST_F(WidthStore, WithoutAWidthFileBesideTheProgramTheWidthsLiveInTheConfigFolder)
+{
+    const std::string configFile = configHome.file("dbscope.ini");
+    Start();
+    SelectTable("stock", "COLOURS");
+    SetWidths(SavedWidths);
+    form->Save_Column_Widths_UIButton->click();
+    EXPECT_EQ(readFile(configFile), "\r\n[stock.COLOURS]\r\nID    = 50\r\nNAME  = 120\r\nSHADE = 80\r\n");
+    EXPECT_FALSE(std::filesystem::exists(WidthFile()));
+
+    // The next start reads them back from there.
+    form.reset();
+    session.reset();
+    FreeFirebird_Location();
+    Start();
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(ColumnWidths(), SavedWidths);
+
+    // A width file put beside the program wins from then on.
+    writeFile(WidthFile(), "[stock.COLOURS]\r\nID = 33\r\nNAME = 44\r\nSHADE = 55\r\n");
+    form.reset();
+    session.reset();
+    FreeFirebird_Location();
+    Start();
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(ColumnWidths(), (std::vector<int>{33, 44, 55}));
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "Dbscope_frm.h"
 
 #include "Firebird_Location_DM.h"
+#include "config_home.h"
 #include "ktProcess.h"
 #include "ktScriptedDialogs.h"
 #include "widget_fixture.h"
@@ -189,6 +190,7 @@ protected:
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     }
 
+    testsupport::ConfigHome configHome;
     testsupport::TempFolder folder;
     testsupport::TestDatabase stock{StockSchema};
     testsupport::TestDatabase sales{SalesSchema};

@@ -90,11 +90,20 @@ TEST_F(DbscopeWindow, AnAliasWhoseDatabaseCannotBeOpenedShowsNothingAndIsTriedAg
     EXPECT_EQ(Alias("later")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_TRUE(errorBox.Messages.empty());
     EXPECT_TRUE(dialogs.Calls.empty());
+    // The status line at the bottom names the alias and gives the database's message.
+    const QString status = form->StatusBar1->currentMessage();
+    EXPECT_TRUE(status.startsWith("Alias \"later\" could not be opened: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains(QString::fromStdString(later.path() + ".away")) ||
+                status.contains(QString::fromStdString(later.path())))
+        << status.toStdString();
+    EXPECT_GE(form->StatusBar1->y(), form->Splitter1->geometry().bottom());
 
     std::filesystem::rename(away, later.path());
     SelectAlias("stock");
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "") << "cleared by a successful selection";
     SelectAlias("later");
     EXPECT_EQ(Captions(Alias("later")), std::vector<std::string>{"ORDERS"});
+    EXPECT_EQ(form->StatusBar1->currentMessage(), "");
 }
 
 TEST_F(DbscopeWindow, ClickingTheExpandButtonOfAnUnselectedAliasSelectsItAndListsItsTables)

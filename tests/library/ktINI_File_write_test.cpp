@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 
 #include "ktINI_File.h"
@@ -369,6 +371,21 @@ TEST_F(IniWriteTest, ByteOrderMarkIsSkippedAndKept)
     ini.SetWriteMode(ktWM_AddSection);
     ini.Save();
     EXPECT_EQ(Saved(), bom + "[Database]\r\nalias = Other\r\n");
+}
+
+// A key that itself begins with the mark's bytes keeps them: the saved file
+// gets a mark of its own in front.
+TEST_F(IniWriteTest, KeyBeginningWithTheMarksBytesSurvivesAGeneratedSave)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Load(" " + bom + "top = 2\r\nnote = 1\r\n");
+    ini.SetWriteMode(ktWM_Generate);
+    ini.Save();
+    TktINI_File back;
+    std::istringstream saved(Saved());
+    back.ReadFromText(saved);
+    EXPECT_EQ(back.ReadString(TktINI_File::StartOfFile, bom + "top"), "2");
+    EXPECT_EQ(back.ReadString(TktINI_File::StartOfFile, "top"), "");
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <QStatusBar>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 using namespace sqlbenchtest;
@@ -81,23 +84,57 @@ TEST_F(SqlbenchWindow, ServerErrorReachesTheErrorBoxAndTheWindowGoesOn)
     EXPECT_EQ(GridRows(), 3);
 }
 
-TEST_F(SqlbenchWindow, SelectNotFollowedByABlankIsExecutedAndItsErrorShown)
+// The statement type the database gives the prepared text decides between
+// the grid and an execution that is committed.
+TEST_F(SqlbenchWindow, TheDatabasesStatementTypeDecidesBetweenGridAndExecution)
 {
     TestDatabase db(PartsSchema);
     Start("[Databases]\r\nStock = " + db.location() + "\r\n");
-    for (const char* sql : {"select\r\n* from PARTS", "select\t* from PARTS", "select*from PARTS"}) {
-        SCOPED_TRACE(sql);
+    const struct {
+        const char* sql;
+        int gridRows; // -1: executed
+        const char* status;
+    } cases[] = {
+        {"select\r\n  ID, NAME\r\nfrom PARTS", 3, "3 rows"},
+        {"select\t* from PARTS", 3, "3 rows"},
+        {"select*from PARTS", 3, "3 rows"},
+        {"with BIG as (select * from PARTS where ID > 1)\r\nselect * from BIG", 2, "2 rows"},
+        {"-- the parts\r\nselect * from PARTS", 3, "3 rows"},
+        {"/* first */ select * from PARTS for update", 3, "3 rows"},
+        {"execute block returns (N integer) as begin N = 7; suspend; end", 1, "1 rows"},
+        {"update PARTS set NOTE = 'x' where ID > 1", -1, "Statement executed and committed, 2 rows changed"},
+        {"insert into PARTS values (4, 'pin', NULL) returning ID", -1,
+         "Statement executed and committed, 1 row changed"},
+        {"\r\nselect * from PARTS where ID = 4", 1, "1 rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        Run("Stock", c.sql);
+        EXPECT_TRUE(errors.empty()) << errors.front();
         errors.clear();
-        Run("Stock", sql);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_FALSE(errors[0].empty());
-        EXPECT_EQ(GridRows(), 0);
+        EXPECT_EQ(GridRows(), std::max(c.gridRows, 0));
+        EXPECT_EQ(form->DBGrid1->ColumnCount() > 0, c.gridRows >= 0);
+        EXPECT_TRUE(form->statusBar()->currentMessage().startsWith(c.status))
+            << form->statusBar()->currentMessage().toStdString();
     }
-    // The query transaction is left as the failed statement left it; the next select still works.
-    errors.clear();
-    Run("Stock", "select * from PARTS");
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(GridRows(), 3);
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where NOTE = 'x'"), "2");
+}
+
+// The status line tells of the last run only.
+TEST_F(SqlbenchWindow, AFailedRunClearsTheStatusLine)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    for (const char* before : {"select * from PARTS", "update PARTS set NOTE = 'y' where ID = 1"}) {
+        SCOPED_TRACE(before);
+        Run("Stock", before);
+        ASSERT_FALSE(form->statusBar()->currentMessage().isEmpty());
+        for (const char* failing : {"select * from NOSUCH", "delete from NOSUCH", ""}) {
+            Run("Stock", failing);
+            EXPECT_EQ(form->statusBar()->currentMessage(), "") << failing;
+        }
+    }
+    EXPECT_EQ(errors.size(), 6u);
 }
 
 TEST_F(SqlbenchWindow, EmptyTextWhileConnectedShowsTheLayersError)
@@ -164,6 +201,19 @@ TEST_F(SqlbenchWindow, CtrlReturnRunsTheQuery)
     QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(GridRows(), 3);
     EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select * from PARTS");
+}
+
+TEST_F(SqlbenchWindow, AnAliasFileThatCannotBeReadIsReportedAndTheWindowOpensWithoutAliases)
+{
+    // A file whose reading fails, even for root.
+    std::filesystem::create_symlink("/proc/self/mem", folder.file("Aliases"));
+    ktSetCommandLine({"sqlbench", "/ini", folder.file("Aliases")});
+    FreeFirebird_Location();
+    session = std::make_unique<TChild_DataModule>(TSessionProgram::Sqlbench);
+    ASSERT_NO_THROW(form = std::make_unique<TForm1>(*session));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(errors[0].empty());
+    EXPECT_EQ(form->Database_ComboBox->count(), 0);
 }
 
 TEST(SqlbenchProgram, WithoutADisplaySaysSoAndEndsWithAFailureStatus)

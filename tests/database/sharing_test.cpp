@@ -1,0 +1,262 @@
+// Several processes of the suite on one embedded database file: the engine
+// root that puts the engine in Classic mode, and programs of two users (root
+// and a member of the firebird group) reading each other's commits.
+
+#include "EngineRoot.h"
+#include "process.h"
+#include "sharing_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ProcessOptions;
+using testsupport::ProcessResult;
+using testsupport::readFile;
+using testsupport::runProcess;
+using testsupport::TempFolder;
+using testsupport::TestDatabase;
+using testsupport::writeFile;
+
+namespace {
+
+const char* const kGroupUser = "fbsuite-share";
+
+
+// ------------------------------------------------------------------ the root
+
+class EngineRootTest : public ::testing::Test {
+protected:
+    EngineRootTest()
+    {
+        writeFile(package.file("firebird.conf"), "# package text\nServerMode = Super\nUdfAccess = None\n");
+        writeFile(package.file("firebird.msg"), "messages");
+        fs::create_directory(package.file("plugins"));
+    }
+    std::string Root() { return fbclient::EngineRoot(cache.path(), "Classic", package.path()); }
+
+    TempFolder package;
+    TempFolder cache;
+};
+
+TEST_F(EngineRootTest, LinksThePackageEntriesAndSetsItsOwnMode)
+{
+    std::string root = Root();
+    ASSERT_FALSE(root.empty());
+    EXPECT_EQ(fs::read_symlink(root + "/plugins"), package.file("plugins"));
+    EXPECT_EQ(fs::read_symlink(root + "/firebird.msg"), package.file("firebird.msg"));
+    EXPECT_FALSE(fs::is_symlink(root + "/firebird.conf"));
+    std::string config = readFile(root + "/firebird.conf");
+    EXPECT_NE(config.find("UdfAccess = None"), std::string::npos) << config;
+    EXPECT_EQ(config.find("ServerMode = Super"), std::string::npos) << config;
+    EXPECT_NE(config.find("ServerMode = Classic"), std::string::npos) << config;
+    EXPECT_EQ(Root(), root) << "kept while the package stays the same";
+}
+
+TEST_F(EngineRootTest, ChangedPackageFilesGiveANewRootAndRemoveTheOld)
+{
+    std::string old = Root();
+    ASSERT_FALSE(old.empty());
+    writeFile(package.file("firebird.conf"), "# edited\nDefaultDbCachePages = 4K\n");
+    std::string root = Root();
+    ASSERT_FALSE(root.empty());
+    EXPECT_NE(root, old);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_NE(readFile(root + "/firebird.conf").find("DefaultDbCachePages = 4K"), std::string::npos);
+    EXPECT_TRUE(fs::exists(package.file("firebird.msg"))) << "the links' targets stay";
+}
+
+TEST_F(EngineRootTest, NoRootWithoutThePackage)
+{
+    EXPECT_EQ(fbclient::EngineRoot(cache.path(), "Classic", package.file("missing")), "");
+}
+
+// ------------------------------------------------------------------ processes
+
+// Runs `command` and fails the test when it does not succeed.
+void MustRun(const std::string& program, const std::vector<std::string>& args)
+{
+    ProcessResult r = runProcess(program, args);
+    ASSERT_EQ(r.exitCode, 0) << program << ": " << r.out << r.err;
+}
+
+// A member of the firebird group, made when missing; empty with `reason` when impossible.
+std::string GroupUser(std::string& reason)
+{
+    if (geteuid() != 0) {
+        reason = "needs root to run processes as another user";
+        return {};
+    }
+    if (runProcess("id", {"-u", kGroupUser}).exitCode != 0) {
+        ProcessResult r = runProcess("useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", "-G", "firebird", kGroupUser});
+        if (r.exitCode != 0) {
+            reason = "cannot create a user in the firebird group: " + r.err;
+            return {};
+        }
+    }
+    if (runProcess("id", {"-nG", kGroupUser}).out.find("firebird") == std::string::npos) {
+        reason = std::string(kGroupUser) + " exists outside the firebird group";
+        return {};
+    }
+    return kGroupUser;
+}
+
+// The command line that runs `args` as `user` with the environment a login
+// would give: no FIREBIRD inherited from this process, a cache folder of its own.
+std::vector<std::string> AsUser(const std::string& user, const std::string& cache, std::vector<std::string> args)
+{
+    std::vector<std::string> line{"-u", user, "--", "env", "-u", "FIREBIRD", "-u", "FIREBIRD_LOCK", "-u", "DISPLAY",
+                                  "HOME=/nonexistent", "XDG_CACHE_HOME=" + cache, "ASAN_OPTIONS=detect_leaks=0"};
+    line.insert(line.end(), args.begin(), args.end());
+    return line;
+}
+
+class SharingTest : public SessionTest {
+protected:
+    SharingTest() : db(kSharedSchema)
+    {
+        // The database's folder and file belong to the firebird group.
+        MustRun("chgrp", {"-R", "firebird", db.folder()});
+        MustRun("chmod", {"-R", "g+rwX", db.folder()});
+        AliasFile("[Databases]\nShared = " + db.path() + "\n");
+        fs::copy_file(SUITE_BIN_DIR "/datloader", program.file("datloader"));
+        MustRun("chmod", {"-R", "a+rX", program.path(), data.path()});
+    }
+
+    // Datloader run as `user`, loading one row into ITEMS.
+    ProcessResult LoadAs(const std::string& user, int id, const std::string& name)
+    {
+        std::string file = data.file(name + ".dat");
+        writeFile(file, "[Database]\r\nalias = Shared\r\n\r\n[ITEMS]\r\nID\tNAME\r\n" + std::to_string(id) + "\t" +
+                            name + "\r\n");
+        TempFolder cache;
+        MustRun("chown", {user, cache.path()});
+        return runProcess("runuser", AsUser(user, cache.path(), {program.file("datloader"), "/in", file}));
+    }
+
+    TestDatabase db;
+    TempFolder data;
+};
+
+// Sqlbench's way to run a SELECT: the session's query, then its commit.
+std::vector<std::string> QueryNames(TBasic_DataModule& session)
+{
+    session.OpenQuery("SELECT NAME FROM ITEMS ORDER BY ID");
+    TIBQuery& query = *session.IBQuery_Basic;
+    std::vector<std::string> names;
+    for (query.First(); !query.Eof(); query.Next())
+        names.push_back(query.Fields(0).DisplayText());
+    query.Close();
+    session.CommitTransaction("Basic");
+    return names;
+}
+
+// Waits (up to a minute) until `names` gives `expected`, and returns what it gave last.
+template <typename TNames>
+std::vector<std::string> AwaitNames(TNames names, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> seen;
+    for (int i = 0; i < 600 && (seen = names()) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return seen;
+}
+
+const std::vector<std::string> kAllThree{"dbscope", "sqlbench", "datloader"};
+
+} // namespace
+
+// Run as a separate process by the test below: Sqlbench's session adds its
+// row, then waits until Datloader's row arrives and prints what it sees.
+TEST_F(SessionTest, SqlbenchSessionInAnotherProcess)
+{
+    const char* folder = std::getenv("SHARING_TEST_PROGRAM_FOLDER");
+    if (!folder)
+        GTEST_SKIP() << "run by SharingTest.ThreeProgramsOfTwoUsersShareOneDatabase";
+    ktSetProgramPath(std::string(folder) + "/prog");
+    FreeFirebird_Location();
+    TBasic_DataModule sqlbench(TSessionProgram::Sqlbench);
+    sqlbench.SetDatabaseAlias("Shared");
+    ASSERT_TRUE(sqlbench.IBDatabase_Basic->Connected()) << sqlbench.ConnectError();
+    sqlbench.ExecuteSQL("INSERT INTO ITEMS VALUES (2, 'sqlbench')");
+    std::vector<std::string> seen = AwaitNames([&] { return QueryNames(sqlbench); }, kAllThree);
+    EXPECT_EQ(seen, kAllThree);
+    EXPECT_NE(std::getenv("FIREBIRD"), nullptr) << "the layer names its engine root";
+}
+
+TEST_F(SharingTest, ThreeProgramsOfTwoUsersShareOneDatabase)
+{
+    std::string reason;
+    std::string user = GroupUser(reason);
+    if (user.empty())
+        GTEST_SKIP() << reason;
+
+    // Dbscope's session (this process, root) holds the database throughout.
+    TChild_DataModule dbscope(TSessionProgram::Dbscope);
+    dbscope.SetDatabaseAlias("Shared");
+    ASSERT_TRUE(dbscope.IBDatabase_Basic->Connected()) << dbscope.ConnectError();
+    dbscope.ExecuteSQL("INSERT INTO ITEMS VALUES (1, 'dbscope')");
+    ASSERT_EQ(TableNames(dbscope), std::vector<std::string>{"dbscope"});
+
+    // Sqlbench's session in a second process (root) adds its row and stays attached.
+    ProcessOptions options;
+    options.env["SHARING_TEST_PROGRAM_FOLDER"] = program.path();
+    std::string self = fs::read_symlink("/proc/self/exe");
+    std::future<ProcessResult> sqlbench = std::async(std::launch::async, [&] {
+        return runProcess(self, {"--gtest_filter=SessionTest.SqlbenchSessionInAnotherProcess"}, options);
+    });
+    std::vector<std::string> both{"dbscope", "sqlbench"};
+    EXPECT_EQ(AwaitNames([&] { return TableNames(dbscope); }, both), both);
+
+    // Datloader, run by the group's member while both sessions are attached.
+    ProcessResult load = LoadAs(user, 3, "datloader");
+    EXPECT_EQ(load.exitCode, 0) << load.out << load.err;
+
+    ProcessResult r = sqlbench.get();
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    EXPECT_EQ(TableNames(dbscope), kAllThree);
+}
+
+TEST_F(SharingTest, AUserOutsideTheGroupGetsTheLockMessage)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as another user";
+    // The file is open to everyone, so only the lock decides.
+    MustRun("chmod", {"-R", "o+rwX", db.folder()});
+    TChild_DataModule dbscope(TSessionProgram::Dbscope);
+    dbscope.SetDatabaseAlias("Shared");
+    ASSERT_TRUE(dbscope.IBDatabase_Basic->Connected()) << dbscope.ConnectError();
+
+    ProcessResult load = LoadAs("nobody", 1, "outsider");
+    EXPECT_NE(load.exitCode, 0);
+    EXPECT_NE(load.err.find("Database already opened with engine instance, incompatible with current"),
+              std::string::npos)
+        << load.out << load.err;
+    EXPECT_EQ(TableNames(dbscope), std::vector<std::string>{});
+}
+
+TEST_F(SharingTest, WebscopeServedOnTheEmbeddedEngineWhileDbscopeHoldsTheFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the script gives the file to the web server's group only as root";
+    TChild_DataModule dbscope(TSessionProgram::Dbscope);
+    dbscope.SetDatabaseAlias("Shared");
+    ASSERT_TRUE(dbscope.IBDatabase_Basic->Connected()) << dbscope.ConnectError();
+    dbscope.ExecuteSQL("INSERT INTO ITEMS VALUES (1, 'dbscope')");
+
+    WebscopeSite site("Shared", db.path());
+    EXPECT_NE(site.ServedAliases().find("Shared = " + db.path() + "\r\n"), std::string::npos)
+        << "the plain path is served as it is: " << site.ServedAliases();
+    std::string page = site.Page("Shared", "ITEMS");
+    EXPECT_TRUE(Shows(page, "dbscope")) << page;
+
+    dbscope.ExecuteSQL("INSERT INTO ITEMS VALUES (2, 'more')");
+    page = site.Page("Shared", "ITEMS");
+    EXPECT_TRUE(Shows(page, "more")) << page;
+}
