@@ -1,23 +1,47 @@
 #include "Sqlbench_frm.h"
 
 #include "AliasNames.h"
+#include "DBErrors.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr const char* SampleQuery = "select current_timestamp, current_user from rdb$database";
+constexpr int HistoryListed = 20;
 
 QString Seconds(qint64 milliseconds)
 {
     return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
+}
+
+QString Count(std::uint64_t n)
+{
+    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
+}
+
+QString Plural(std::uint64_t n, const char* one, const char* many)
+{
+    return n == 1 ? QStringLiteral("1 ") + QLatin1String(one) : Count(n) + QLatin1Char(' ') + QLatin1String(many);
+}
+
+// The first line of a text, shortened, for the history's list.
+QString Headline(const QString& text)
+{
+    QString line = text.simplified();
+    return line.size() > 80 ? line.left(77) + QStringLiteral("...") : line;
 }
 
 } // namespace
@@ -26,6 +50,11 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent
 {
     CreateComponents();
     FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    WaitForRun();
 }
 
 void TForm1::CreateComponents()
@@ -54,21 +83,41 @@ void TForm1::CreateComponents()
     Input_Query_UIMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Input_Query_UIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Input_Query_UIMemo->SetText(SampleQuery);
+    Input_Query_UIMemo->installEventFilter(this);
     memoLayout->addWidget(Input_Query_UIMemo);
     top->addWidget(Panel2, 1);
 
     auto* controls = new QVBoxLayout;
     controls->setContentsMargins(0, 16, 0, 0);
-    controls->setSpacing(15);
+    controls->setSpacing(6);
     Database_ComboBox = new QComboBox(Panel3);
     Database_ComboBox->setEditable(true);
     Database_ComboBox->setFixedWidth(166);
     Database_ComboBox->setInsertPolicy(QComboBox::NoInsert);
     controls->addWidget(Database_ComboBox);
+    controls->addSpacing(9);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
     Run_Query_UIButton = new QPushButton(QStringLiteral("Run Query"), Panel3);
     Run_Query_UIButton->setFixedSize(75, 25);
-    Run_Query_UIButton->setToolTip(QStringLiteral("Run the text against the alias (Ctrl+Return)"));
-    controls->addWidget(Run_Query_UIButton);
+    Run_Query_UIButton->setToolTip(QStringLiteral("Run the text, or the selection, as one statement (Ctrl+Return)"));
+    buttons->addWidget(Run_Query_UIButton);
+    Cancel_UIButton = new QPushButton(QStringLiteral("Cancel"), Panel3);
+    Cancel_UIButton->setFixedSize(75, 25);
+    Cancel_UIButton->setToolTip(QStringLiteral("Stop the statement running on the server (Escape)"));
+    Cancel_UIButton->setEnabled(false);
+    buttons->addWidget(Cancel_UIButton);
+    buttons->addStretch();
+    controls->addLayout(buttons);
+    Run_Script_UIButton = new QPushButton(QStringLiteral("Run Script"), Panel3);
+    Run_Script_UIButton->setFixedSize(75, 25);
+    Run_Script_UIButton->setToolTip(QStringLiteral("Run the text, or the selection, as a script of statements (F9)"));
+    controls->addWidget(Run_Script_UIButton);
+    History_ComboBox = new QComboBox(Panel3);
+    History_ComboBox->setFixedWidth(166);
+    History_ComboBox->setPlaceholderText(QStringLiteral("History"));
+    History_ComboBox->setToolTip(QStringLiteral("The last texts that ran (Ctrl+Up and Ctrl+Down in the editor)"));
+    controls->addWidget(History_ComboBox);
     controls->addStretch();
     top->addLayout(controls);
 
@@ -86,9 +135,21 @@ void TForm1::CreateComponents()
     Splitter1->setSizes({111, 362});
 
     connect(Run_Query_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Run_Query_UIButtonClick(); }));
+    connect(Run_Script_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Run_Script_UIButtonClick(); }));
+    connect(Cancel_UIButton, &QPushButton::clicked, this, [this] { Cancel_UIButtonClick(); });
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, Run_Query_UIButton, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
+    connect(History_ComboBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < history_.Entries().size())
+            Input_Query_UIMemo->setPlainText(history_.Entries()[index]);
+        historyIndex_ = index;
+        Input_Query_UIMemo->setFocus();
+    });
     connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
+    runTimer_.setInterval(100);
+    connect(&runTimer_, &QTimer::timeout, this, &TForm1::ShowRunning);
 }
 
 void TForm1::FormCreate()
@@ -96,24 +157,111 @@ void TForm1::FormCreate()
     for (const std::string& alias : gui::ReadAliasNames())
         Database_ComboBox->addItem(QString::fromStdString(alias));
     Database_ComboBox->setCurrentIndex(0);
+    const QString problem = history_.Load(TQueryHistory::DefaultFile());
+    if (!problem.isEmpty())
+        statusBar()->showMessage(problem);
+    ShowHistory();
+}
+
+// --- running
+
+QString TForm1::TextToRun(int& position) const
+{
+    const QTextCursor cursor = Input_Query_UIMemo->textCursor();
+    if (!cursor.hasSelection()) {
+        position = 0;
+        return Input_Query_UIMemo->toPlainText();
+    }
+    position = cursor.selectionStart();
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 void TForm1::Run_Query_UIButtonClick()
 {
+    TScriptStatement statement;
+    statement.Text = TextToRun(textPosition_);
+    StartRun({statement}, false);
+}
+
+void TForm1::Run_Script_UIButtonClick()
+{
+    const QString text = TextToRun(textPosition_);
+    std::vector<TScriptStatement> statements = SplitScript(text);
+    Remember(text);
+    StartRun(std::move(statements), true);
+}
+
+void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
+{
+    if (Running())
+        return;
     statusBar()->clearMessage();
-    const std::string Alias = Database_ComboBox->currentText().toStdString();
-    Child_DataModule.SetDatabaseAlias(Alias);
-    const std::string SQL = Input_Query_UIMemo->Text();
-    QElapsedTimer clock;
-    clock.start();
-    if (OpensAsResult(SQL)) {
-        Child_DataModule.OpenQuery(SQL);
-        statementMilliseconds_ = clock.elapsed();
-        ShowQueryStatus();
+    if (!script)
+        Remember(statements.front().Text);
+    Child_DataModule.SetDatabaseAlias(Database_ComboBox->currentText().toStdString());
+    if (!Child_DataModule.IBDatabase_Basic->Connected())
+        return; // nothing runs: not connected
+    statements_ = std::move(statements);
+    script_ = script;
+    outcome_ = {};
+    cancelRequested_ = false;
+    // The worker owns the data set until it hands it back.
+    Child_DataModule.Query_DataSource->SetDataSet(nullptr);
+    SetBusy(true);
+    runClock_.start();
+    ShowRunning();
+    worker_ = std::thread([this] {
+        RunStatements();
+        QMetaObject::invokeMethod(this, [this] { FinishRun(); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::RunStatements()
+{
+    if (script_)
+        Child_DataModule.IBQuery_Basic->Close(); // the grid shows this script's rows, or none
+    for (int i = 0; i < static_cast<int>(statements_.size()) && !cancelRequested_; ++i) {
+        try {
+            RunOne(statements_[i]);
+        } catch (...) {
+            outcome_.FailedStatement = i;
+            outcome_.Error = std::current_exception();
+            return;
+        }
+        ++outcome_.StatementsRun;
+    }
+}
+
+void TForm1::RunOne(const TScriptStatement& statement)
+{
+    using TKind = TScriptStatement::TKind;
+    if (statement.Kind == TKind::SetTerm)
+        return;
+    if (statement.Kind == TKind::IsqlCommand)
+        throw EDatabaseError(statement.Command.toStdString() +
+                             " is a command of isql, not SQL: Sqlbench does not run it");
+    const std::string sql = script_ ? statement.Text.toStdString()
+                                    : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+    if (OpensAsResult(sql)) {
+        Child_DataModule.OpenQuery(sql);
+        outcome_.LastReturnedRows = true;
+    } else if (!script_) {
+        Child_DataModule.ExecuteSQL(sql);
+        outcome_.RowsChanged += Child_DataModule.RowsAffected();
+        outcome_.LastReturnedRows = false;
     } else {
-        Child_DataModule.ExecuteSQL(SQL);
-        statementMilliseconds_ = clock.elapsed();
-        ShowStatementStatus();
+        // Beside the query, so that the grid keeps the script's last rows.
+        TIBTransaction transaction;
+        transaction.SetDefaultDatabase(Child_DataModule.IBDatabase_Basic.get());
+        TIBQuery query;
+        query.SetDatabase(Child_DataModule.IBDatabase_Basic.get());
+        query.SetTransaction(&transaction);
+        query.SetSQL(sql);
+        query.ExecSQL();
+        outcome_.RowsChanged += query.RowsAffected();
+        query.Close();
+        if (transaction.InTransaction())
+            transaction.Commit();
     }
 }
 
@@ -131,23 +279,199 @@ bool TForm1::OpensAsResult(const std::string& SQL)
     }
 }
 
+void TForm1::Cancel_UIButtonClick()
+{
+    if (!Running())
+        return;
+    cancelRequested_ = true;
+    Child_DataModule.IBDatabase_Basic->CancelOperation();
+    ShowRunning();
+}
+
+void TForm1::FinishRun()
+{
+    if (!worker_.joinable())
+        return;
+    worker_.join();
+    statementMilliseconds_ = runClock_.elapsed();
+    SetBusy(false);
+    Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
+    if (cancelRequested_ && outcome_.StatementsRun < static_cast<int>(statements_.size())) {
+        statusBar()->showMessage(QStringLiteral("Cancelled"));
+        return;
+    }
+    if (outcome_.Error) {
+        ReportError(outcome_.Error);
+        return;
+    }
+    if (script_)
+        ShowScriptStatus();
+    else if (outcome_.LastReturnedRows)
+        ShowQueryStatus();
+    else
+        ShowStatementStatus(outcome_.RowsChanged);
+}
+
+void TForm1::WaitForRun()
+{
+    if (!Running())
+        return;
+    Cancel_UIButtonClick();
+    FinishRun();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    WaitForRun();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::SetBusy(bool busy)
+{
+    for (QWidget* widget : {static_cast<QWidget*>(Run_Query_UIButton), static_cast<QWidget*>(Run_Script_UIButton),
+                            static_cast<QWidget*>(Database_ComboBox)})
+        widget->setEnabled(!busy);
+    Cancel_UIButton->setEnabled(busy);
+    if (busy) {
+        DBGrid1->setCursor(Qt::BusyCursor);
+        runTimer_.start();
+    } else {
+        DBGrid1->unsetCursor();
+        runTimer_.stop();
+    }
+}
+
+// Ticks while a run is on; a cancel that reached the server between two
+// requests is asked again.
+void TForm1::ShowRunning()
+{
+    if (!Running())
+        return;
+    if (cancelRequested_)
+        Child_DataModule.IBDatabase_Basic->CancelOperation();
+    const QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
+    statusBar()->showMessage(what + QString::number(runClock_.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s"));
+}
+
+// --- errors
+
+void TForm1::ReportError(const std::exception_ptr& error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    const TScriptStatement& statement = statements_[outcome_.FailedStatement];
+    ShowErrorPosition(statement, message);
+    if (script_) {
+        statusBar()->showMessage(QStringLiteral("Stopped at statement %1 of %2, %3")
+                                     .arg(outcome_.FailedStatement + 1)
+                                     .arg(statements_.size())
+                                     .arg(Plural(outcome_.RowsChanged, "row changed", "rows changed")));
+        message = QStringLiteral("Statement %1 (line %2):\r\n").arg(outcome_.FailedStatement + 1).arg(statement.Line) +
+                  message;
+    }
+    gui::ShowErrorBox(message);
+}
+
+void TForm1::ShowErrorPosition(const TScriptStatement& statement, const QString& message)
+{
+    QTextDocument* document = Input_Query_UIMemo->document();
+    const int start = textPosition_ + statement.Position;
+    QTextCursor cursor(document);
+    cursor.setPosition(std::min(start, document->characterCount() - 1));
+    static const QRegularExpression where(QStringLiteral("line (\\d+), column (\\d+)"));
+    const auto match = where.match(message);
+    if (match.hasMatch()) {
+        const int line = match.captured(1).toInt();
+        const int column = match.captured(2).toInt();
+        const QStringList lines = statement.Text.split(QLatin1Char('\n'));
+        // The engine names garbage positions for some errors: those outside the statement are ignored.
+        if (line >= 1 && line <= lines.size() && column >= 1 && column <= lines[line - 1].size() + 1) {
+            int offset = column - 1;
+            for (int i = 0; i < line - 1; ++i)
+                offset += static_cast<int>(lines[i].size()) + 1;
+            cursor.setPosition(start + offset);
+            cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        }
+    }
+    Input_Query_UIMemo->setTextCursor(cursor);
+    Input_Query_UIMemo->setFocus();
+}
+
+// --- history
+
+void TForm1::Remember(const QString& text)
+{
+    const QString problem = history_.Add(text);
+    historyIndex_ = -1;
+    if (!problem.isEmpty())
+        statusBar()->showMessage(problem);
+    ShowHistory();
+}
+
+void TForm1::ShowHistory()
+{
+    History_ComboBox->clear();
+    const QStringList& entries = history_.Entries();
+    for (int i = 0; i < std::min<int>(HistoryListed, entries.size()); ++i)
+        History_ComboBox->addItem(Headline(entries[i]));
+    History_ComboBox->setCurrentIndex(-1);
+}
+
+// Ctrl+Up goes back to older texts, Ctrl+Down forward again.
+void TForm1::StepHistory(int step)
+{
+    const int index = historyIndex_ + step;
+    if (index < 0 || index >= history_.Entries().size())
+        return;
+    historyIndex_ = index;
+    Input_Query_UIMemo->setPlainText(history_.Entries()[index]);
+    Input_Query_UIMemo->moveCursor(QTextCursor::End);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Input_Query_UIMemo && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            StepHistory(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- the status line
+
 void TForm1::ShowQueryStatus()
 {
+    if (Running())
+        return;
     const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
     if (!query.Active())
         return; // nothing ran: not connected
     const int rows = query.RecordCount();
-    QString text = query.AllFetched() ? QStringLiteral("%1 rows").arg(rows)
-                                      : QStringLiteral("%1 rows fetched so far (more as you scroll)").arg(rows);
+    QString text = query.AllFetched() ? Plural(static_cast<std::uint64_t>(rows), "row", "rows")
+                                      : Plural(static_cast<std::uint64_t>(rows), "row read", "rows read") +
+                                            QStringLiteral(", more to come");
     statusBar()->showMessage(text + QStringLiteral("  ·  statement took ") + Seconds(statementMilliseconds_));
 }
 
-void TForm1::ShowStatementStatus()
+void TForm1::ShowStatementStatus(std::uint64_t rows)
 {
-    if (!Child_DataModule.IBDatabase_Basic->Connected())
-        return; // nothing ran: not connected
-    const auto rows = static_cast<qulonglong>(Child_DataModule.RowsAffected());
-    const QString changed = rows == 1 ? QStringLiteral("1 row changed") : QStringLiteral("%1 rows changed").arg(rows);
-    statusBar()->showMessage(QStringLiteral("Statement executed and committed, ") + changed +
+    statusBar()->showMessage(QStringLiteral("Statement executed and committed, ") +
+                             Plural(rows, "row changed", "rows changed") + QStringLiteral("  ·  took ") +
+                             Seconds(statementMilliseconds_));
+}
+
+void TForm1::ShowScriptStatus()
+{
+    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(outcome_.StatementsRun), "statement ran", "statements ran") +
+                             QStringLiteral(", ") + Plural(outcome_.RowsChanged, "row changed", "rows changed") +
                              QStringLiteral("  ·  took ") + Seconds(statementMilliseconds_));
 }
