@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* SampleQuery = "select current_timestamp, current_user from rdb$database";
@@ -228,7 +230,8 @@ void TForm1::RunStatements()
             outcome_.Error = std::current_exception();
             return;
         }
-        ++outcome_.StatementsRun;
+        if (statements_[i].Kind != TScriptStatement::TKind::SetTerm)
+            ++outcome_.StatementsRun;
     }
 }
 
@@ -296,7 +299,7 @@ void TForm1::FinishRun()
     statementMilliseconds_ = runClock_.elapsed();
     SetBusy(false);
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
-    if (cancelRequested_ && outcome_.StatementsRun < static_cast<int>(statements_.size())) {
+    if (cancelRequested_ && (outcome_.Error || outcome_.StatementsRun < SqlStatements(statements_.size()))) {
         statusBar()->showMessage(QStringLiteral("Cancelled"));
         return;
     }
@@ -310,6 +313,13 @@ void TForm1::FinishRun()
         ShowQueryStatus();
     else
         ShowStatementStatus(outcome_.RowsChanged);
+}
+
+// The statements among the run's first `count`, SET TERM not counted.
+int TForm1::SqlStatements(std::size_t count) const
+{
+    return static_cast<int>(std::count_if(statements_.begin(), statements_.begin() + static_cast<std::ptrdiff_t>(count),
+                                          [](const TScriptStatement& s) { return s.Kind != TScriptStatement::TKind::SetTerm; }));
 }
 
 void TForm1::WaitForRun()
@@ -368,12 +378,12 @@ void TForm1::ReportError(const std::exception_ptr& error)
     const TScriptStatement& statement = statements_[outcome_.FailedStatement];
     ShowErrorPosition(statement, message);
     if (script_) {
+        const int number = SqlStatements(static_cast<std::size_t>(outcome_.FailedStatement)) + 1;
         statusBar()->showMessage(QStringLiteral("Stopped at statement %1 of %2, %3")
-                                     .arg(outcome_.FailedStatement + 1)
-                                     .arg(statements_.size())
+                                     .arg(number)
+                                     .arg(SqlStatements(statements_.size()))
                                      .arg(Plural(outcome_.RowsChanged, "row changed", "rows changed")));
-        message = QStringLiteral("Statement %1 (line %2):\r\n").arg(outcome_.FailedStatement + 1).arg(statement.Line) +
-                  message;
+        message = QStringLiteral("Statement %1 (line %2):\r\n").arg(number).arg(statement.Line) + message;
     }
     gui::ShowErrorBox(message);
 }

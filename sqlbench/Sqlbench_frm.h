@@ -78,6 +78,7 @@ private:
     // Back on the window's thread: the grid gets the data set again.
     void FinishRun();
     void WaitForRun();
+    int SqlStatements(std::size_t count) const;
     void SetBusy(bool busy);
     void ShowRunning();
     void ReportError(const std::exception_ptr& error);

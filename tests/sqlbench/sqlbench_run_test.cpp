@@ -2,7 +2,11 @@
 // positions and the history, on fresh embedded databases.
 #include "sqlbench_fixture.h"
 
+#include <QApplication>
 #include <QStatusBar>
+#include <QTextCursor>
+
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +34,13 @@ protected:
         ASSERT_TRUE(form->Running());
         QTest::qWait(300); // the statement is under way on the server
         ASSERT_TRUE(form->Running());
+    }
+    // Key presses reach the window's shortcuts only when it is active.
+    void Activate()
+    {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Input_Query_UIMemo->setFocus();
     }
 };
 
@@ -78,6 +89,169 @@ TEST_F(SqlbenchRun, ClosingTheWindowDuringARunCancelsIt)
     EXPECT_FALSE(form->Running());
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(ReadFromSecondConnection(db.location(), RunningEndless), "0");
+}
+
+TEST_F(SqlbenchRun, WithTextSelectedCtrlReturnRunsOnlyTheSelection)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Type("Stock", "delete from PARTS;\nselect NAME from PARTS\n  where ID = 2;");
+    QTextCursor cursor = form->Input_Query_UIMemo->textCursor();
+    cursor.setPosition(static_cast<int>(std::string("delete from PARTS;\n").size()));
+    cursor.setPosition(static_cast<int>(std::string("delete from PARTS;\nselect NAME from PARTS\n  where ID = 2").size()),
+                       QTextCursor::KeepAnchor);
+    form->Input_Query_UIMemo->setTextCursor(cursor);
+    Activate();
+    QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_Return, Qt::ControlModifier);
+    WaitUntilIdle();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(GridRows(), 1);
+    EXPECT_EQ(Cell(0, 0), "nut");
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS"), "3");
+}
+
+const char* const FiveStatements = "insert into PARTS values (4, 'pin', NULL);\n"
+                                   "SET TERM ^ ;\n"
+                                   "execute block as begin\n"
+                                   "  insert into PARTS values (5, 'clip; spring', '^');\n"
+                                   "end^\n"
+                                   "SET TERM ; ^\n"
+                                   "/* a duplicate key; */ insert into PARTS values (1, 'again', NULL);\n"
+                                   "update PARTS set NOTE = 'late';\n"
+                                   "select * from PARTS;\n";
+
+TEST_F(SqlbenchRun, AScriptStopsAtItsFirstErrorWithTheCursorOnTheFailedStatement)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Type("Stock", FiveStatements);
+    Activate();
+    QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_F9);
+    WaitUntilIdle();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Statement 3 (line 7):", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("PRIMARY"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where ID in (4, 5)"), "2");
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select NAME from PARTS where ID = 5"), "clip; spring");
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where NOTE = 'late'"), "0");
+    const QString text = form->Input_Query_UIMemo->toPlainText();
+    EXPECT_EQ(form->Input_Query_UIMemo->textCursor().selectionStart(), text.indexOf("insert into PARTS values (1"));
+    EXPECT_TRUE(Status().startsWith("Stopped at statement 3 of 5, ")) << Status().toStdString();
+}
+
+TEST_F(SqlbenchRun, AScriptThatRunsThroughShowsItsLastRowsAndTheRowsChanged)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Type("Stock", "select * from PARTS; update PARTS set NOTE = 'x'; delete from PARTS where ID = 3;\n"
+                  "select NAME, NOTE from PARTS order by ID; insert into PARTS values (7, 'cog', NULL)");
+    Click(form->Run_Script_UIButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Status().startsWith("5 statements ran, 5 rows changed")) << Status().toStdString();
+    ASSERT_EQ(GridRows(), 2);
+    EXPECT_EQ(form->DBGrid1->ColumnCount(), 2);
+    EXPECT_EQ(Cell(1, 1), "x");
+}
+
+TEST_F(SqlbenchRun, AnIsqlCommandStopsTheScriptNamingIt)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    for (const char* command : {"SHOW TABLES", "set list on", "INPUT other.sql"}) {
+        SCOPED_TRACE(command);
+        errors.clear();
+        Type("Stock", std::string("delete from PARTS where ID = 3;\n") + command + ";\ndelete from PARTS;");
+        Click(form->Run_Script_UIButton);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string named = QString(command).toUpper().section(' ', 0, 1).toStdString();
+        EXPECT_NE(errors[0].find(named + " is a command of isql"), std::string::npos) << errors[0];
+        EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS"), "2");
+    }
+}
+
+TEST_F(SqlbenchRun, AnErrorsLineAndColumnSelectTheWordInTheEditor)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    const struct {
+        const char* text;
+        const char* selected;  // the text selected before the run, none when empty
+        const char* marked;    // the word marked after it; empty: nothing marked
+        int cursor;            // where the cursor stands when nothing is marked
+    } cases[] = {
+        {"select ID,\n  NAMEX from PARTS", "", "NAMEX", 0},
+        {"select 1 from rdb$database;\nselect ID,\n  NAMEY from PARTS", "select ID,\n  NAMEY from PARTS", "NAMEY", 0},
+        {"insert into PARTS values (9, 'abc, NULL)", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        Type("Stock", c.text);
+        const QString text = QString::fromUtf8(c.text);
+        if (*c.selected) {
+            QTextCursor cursor = form->Input_Query_UIMemo->textCursor();
+            cursor.setPosition(text.indexOf(c.selected));
+            cursor.setPosition(text.indexOf(c.selected) + QString(c.selected).size(), QTextCursor::KeepAnchor);
+            form->Input_Query_UIMemo->setTextCursor(cursor);
+        }
+        Click(form->Run_Query_UIButton);
+        ASSERT_EQ(errors.size(), 1u);
+        const QTextCursor after = form->Input_Query_UIMemo->textCursor();
+        EXPECT_EQ(after.selectedText().toStdString(), c.marked);
+        if (!*c.marked) {
+            EXPECT_EQ(after.position(), c.cursor);
+        }
+    }
+}
+
+TEST_F(SqlbenchRun, TheHistoryIsKeptAcrossStartsAndSteppedWithCtrlUpAndDown)
+{
+    TestDatabase db(PartsSchema);
+    const std::string aliases = "[Databases]\r\nStock = " + db.location() + "\r\n";
+    Start(aliases);
+    Run("Stock", "select ID from PARTS");
+    Run("Stock", "select NAME from PARTS");
+    Run("Stock", "select NAME from PARTS");
+    Type("Stock", "select NOTE from PARTS; select 1 from rdb$database");
+    Click(form->Run_Script_UIButton);
+    form.reset();
+
+    Start(aliases);
+    ASSERT_EQ(form->History_ComboBox->count(), 3);
+    EXPECT_EQ(form->History_ComboBox->itemText(0), "select NOTE from PARTS; select 1 from rdb$database");
+    EXPECT_EQ(form->History_ComboBox->itemText(2), "select ID from PARTS");
+    form->Input_Query_UIMemo->setFocus();
+    const auto step = [&](Qt::Key key) {
+        QTest::keyClick(form->Input_Query_UIMemo, key, Qt::ControlModifier);
+        return form->Input_Query_UIMemo->toPlainText().toStdString();
+    };
+    EXPECT_EQ(step(Qt::Key_Up), "select NOTE from PARTS; select 1 from rdb$database");
+    EXPECT_EQ(step(Qt::Key_Up), "select NAME from PARTS");
+    EXPECT_EQ(step(Qt::Key_Up), "select ID from PARTS");
+    EXPECT_EQ(step(Qt::Key_Up), "select ID from PARTS");
+    EXPECT_EQ(step(Qt::Key_Down), "select NAME from PARTS");
+    form->History_ComboBox->activated(2);
+    EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select ID from PARTS");
+}
+
+TEST_F(SqlbenchRun, AHistoryFileThatCannotBeReadCostsALineInTheStatusLine)
+{
+    std::filesystem::create_directories(ktSuite::ConfigFolder());
+    testsupport::writeFile(configHome.file("sqlbench_history.json"), "not a history");
+    Start("");
+    EXPECT_TRUE(Status().startsWith("History not read")) << Status().toStdString();
+    EXPECT_EQ(form->History_ComboBox->count(), 0);
+}
+
+TEST_F(SqlbenchRun, TheStatusLineCountsRowsReadAndAllRowsOnceRead)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Run("Stock", "select first 1500 a.RDB$TYPE from RDB$TYPES a cross join RDB$TYPES b");
+    EXPECT_TRUE(Status().startsWith("1,000 rows read, more to come")) << Status().toStdString();
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(Status().startsWith("1,500 rows  ")) << Status().toStdString();
 }
 
 } // namespace
