@@ -3,10 +3,15 @@
 #include "AliasNames.h"
 #include "DBErrors.h"
 #include "ErrorBox.h"
+#include "IBForwardQuery.h"
+#include "TableExport.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -114,7 +121,15 @@ void TForm1::CreateComponents()
     Run_Script_UIButton = new QPushButton(QStringLiteral("Run Script"), Panel3);
     Run_Script_UIButton->setFixedSize(75, 25);
     Run_Script_UIButton->setToolTip(QStringLiteral("Run the text, or the selection, as a script of statements (F9)"));
-    controls->addWidget(Run_Script_UIButton);
+    Export_UIButton = new QPushButton(QStringLiteral("Export…"), Panel3);
+    Export_UIButton->setFixedSize(75, 25);
+    Export_UIButton->setToolTip(QStringLiteral("Write the whole result to a CSV or tab-separated file"));
+    auto* moreButtons = new QHBoxLayout;
+    moreButtons->setSpacing(4);
+    moreButtons->addWidget(Run_Script_UIButton);
+    moreButtons->addWidget(Export_UIButton);
+    moreButtons->addStretch();
+    controls->addLayout(moreButtons);
     History_ComboBox = new QComboBox(Panel3);
     History_ComboBox->setFixedWidth(166);
     History_ComboBox->setPlaceholderText(QStringLiteral("History"));
@@ -129,6 +144,7 @@ void TForm1::CreateComponents()
     gridLayout->setContentsMargins(0, 0, 0, 0);
     DBGrid1 = new gui::TDBGrid(Panel1);
     DBGrid1->SetDataSource(Child_DataModule.Query_DataSource.get());
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection); // cells to copy
     gridLayout->addWidget(DBGrid1);
 
     Splitter1->addWidget(Panel3);
@@ -139,6 +155,12 @@ void TForm1::CreateComponents()
     connect(Run_Query_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Run_Query_UIButtonClick(); }));
     connect(Run_Script_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Run_Script_UIButtonClick(); }));
     connect(Cancel_UIButton, &QPushButton::clicked, this, [this] { Cancel_UIButtonClick(); });
+    connect(Export_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Export_UIButtonClick(); }));
+    ChooseExportFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export the result"), QString(),
+                                            QStringLiteral("CSV (*.csv);;Tab-separated (*.tsv *.txt)"));
+    };
+    DBGrid1->installEventFilter(this);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, Run_Query_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
@@ -205,17 +227,111 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
         return; // nothing runs: not connected
     statements_ = std::move(statements);
     script_ = script;
-    outcome_ = {};
-    cancelRequested_ = false;
     // The worker owns the data set until it hands it back.
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);
+    StartWorker(script ? TRunKind::Script : TRunKind::Query, [this] { RunStatements(); });
+}
+
+void TForm1::StartWorker(TRunKind kind, std::function<void()> job)
+{
+    kind_ = kind;
+    outcome_ = {};
+    cancelRequested_ = false;
     SetBusy(true);
     runClock_.start();
     ShowRunning();
-    worker_ = std::thread([this] {
-        RunStatements();
+    worker_ = std::thread([this, job = std::move(job)] {
+        try {
+            job();
+        } catch (...) {
+            outcome_.Error = std::current_exception();
+        }
         QMetaObject::invokeMethod(this, [this] { FinishRun(); }, Qt::QueuedConnection);
     });
+}
+
+// --- export
+
+void TForm1::Export_UIButtonClick()
+{
+    const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
+    if (Running() || !query.Active()) {
+        statusBar()->showMessage(QStringLiteral("No result to export"));
+        return;
+    }
+    const QString fileName = ChooseExportFile ? ChooseExportFile() : QString();
+    if (fileName.isEmpty())
+        return;
+    const bool tabs = fileName.endsWith(QStringLiteral(".tsv"), Qt::CaseInsensitive) ||
+                      fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    exportFile_ = std::make_unique<QFile>(fileName);
+    if (!exportFile_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("Cannot write " + fileName.toStdString() + ": " +
+                                 exportFile_->errorString().toStdString());
+    exportedRows_ = 0;
+    exportProgress_ = new QProgressDialog(QStringLiteral("Exporting…"), QStringLiteral("Cancel"), 0, 0, this);
+    exportProgress_->setWindowModality(Qt::WindowModal);
+    exportProgress_->setMinimumDuration(0);
+    connect(exportProgress_, &QProgressDialog::canceled, this, &TForm1::Cancel_UIButtonClick);
+    exportProgress_->show();
+    const std::string sql = query.SQL();
+    StartWorker(TRunKind::Export, [this, sql, tabs] { ExportRows(sql, tabs ? QLatin1Char('\t') : QLatin1Char(',')); });
+}
+
+// The worker's part: the rows go from the server to the file a chunk at a time.
+void TForm1::ExportRows(const std::string& sql, QChar separator)
+{
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(Child_DataModule.IBDatabase_Basic.get());
+    transaction.SetReadOnly(true);
+    TIBForwardQuery reader(*Child_DataModule.IBDatabase_Basic, transaction, sql);
+    std::vector<std::optional<QString>> fields;
+    for (const std::string& name : reader.ColumnNames())
+        fields.emplace_back(QString::fromStdString(name));
+    exportFile_->write(gui::DelimitedLine(fields, separator).toUtf8());
+    std::vector<TRow> rows;
+    for (bool more = true; more && !cancelRequested_;) {
+        more = reader.Fetch(1000, rows);
+        QByteArray chunk;
+        for (const TRow& row : rows) {
+            fields.clear();
+            for (const TFieldValue& value : row)
+                fields.push_back(value.Null ? std::nullopt : std::optional<QString>(QString::fromStdString(value.Data)));
+            chunk += gui::DelimitedLine(fields, separator).toUtf8();
+        }
+        if (exportFile_->write(chunk) != chunk.size())
+            throw std::runtime_error("Cannot write " + exportFile_->fileName().toStdString() + ": " +
+                                     exportFile_->errorString().toStdString());
+        exportedRows_ += static_cast<std::int64_t>(rows.size());
+    }
+    transaction.Commit();
+}
+
+void TForm1::FinishExport()
+{
+    delete exportProgress_;
+    exportProgress_ = nullptr;
+    const bool complete = !outcome_.Error && !cancelRequested_ && exportFile_->flush();
+    exportFile_->close();
+    if (!complete)
+        exportFile_->remove();
+    const QString name = exportFile_->fileName();
+    exportFile_.reset();
+    if (cancelRequested_) {
+        statusBar()->showMessage(QStringLiteral("Cancelled"));
+        return;
+    }
+    if (outcome_.Error) {
+        try {
+            std::rethrow_exception(outcome_.Error);
+        } catch (...) {
+            gui::ShowCurrentException();
+        }
+        return;
+    }
+    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row", "rows") +
+                             QStringLiteral(" exported to ") + name + QStringLiteral("  ·  took ") +
+                             Seconds(statementMilliseconds_));
 }
 
 void TForm1::RunStatements()
@@ -298,6 +414,10 @@ void TForm1::FinishRun()
     worker_.join();
     statementMilliseconds_ = runClock_.elapsed();
     SetBusy(false);
+    if (kind_ == TRunKind::Export) {
+        FinishExport();
+        return;
+    }
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     if (cancelRequested_ && (outcome_.Error || outcome_.StatementsRun < SqlStatements(statements_.size()))) {
         statusBar()->showMessage(QStringLiteral("Cancelled"));
@@ -339,7 +459,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::SetBusy(bool busy)
 {
     for (QWidget* widget : {static_cast<QWidget*>(Run_Query_UIButton), static_cast<QWidget*>(Run_Script_UIButton),
-                            static_cast<QWidget*>(Database_ComboBox)})
+                            static_cast<QWidget*>(Export_UIButton), static_cast<QWidget*>(Database_ComboBox)})
         widget->setEnabled(!busy);
     Cancel_UIButton->setEnabled(busy);
     if (busy) {
@@ -359,6 +479,9 @@ void TForm1::ShowRunning()
         return;
     if (cancelRequested_)
         Child_DataModule.IBDatabase_Basic->CancelOperation();
+    if (exportProgress_)
+        exportProgress_->setLabelText(Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row", "rows") +
+                                      QStringLiteral(" exported"));
     const QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
     statusBar()->showMessage(what + QString::number(runClock_.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s"));
 }
@@ -446,6 +569,11 @@ void TForm1::StepHistory(int step)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(gui::SelectedCellsText(*DBGrid1));
+        return true;
+    }
     if (watched == Input_Query_UIMemo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {

@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProgressDialog>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,6 +20,8 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -40,6 +44,11 @@ public:
     void Run_Script_UIButtonClick();
     // Stops the statement running on the server.
     void Cancel_UIButtonClick();
+    // Writes the whole result again, read forward only, to a file chosen by
+    // ChooseExportFile: CSV, or tab-separated for a name ending in .tsv or .txt.
+    void Export_UIButtonClick();
+    // The export's file chooser (a save dialog); an empty name exports nothing.
+    std::function<QString()> ChooseExportFile;
     // Whether the text is opened as a result set rather than executed.
     bool OpensAsResult(const std::string& SQL);
     bool Running() const { return worker_.joinable(); }
@@ -51,6 +60,7 @@ public:
     QPushButton* Run_Query_UIButton;
     QPushButton* Run_Script_UIButton;
     QPushButton* Cancel_UIButton;
+    QPushButton* Export_UIButton;
     QComboBox* History_ComboBox;
     QSplitter* Splitter1;
     QWidget* Panel1;
@@ -71,7 +81,11 @@ private:
     };
 
     void CreateComponents();
+    enum class TRunKind { Query, Script, Export };
     void StartRun(std::vector<TScriptStatement> statements, bool script);
+    void StartWorker(TRunKind kind, std::function<void()> job);
+    void ExportRows(const std::string& sql, QChar separator);
+    void FinishExport();
     // The worker's part: runs the statements in turn, stopping at the first error.
     void RunStatements();
     void RunOne(const TScriptStatement& statement);
@@ -103,6 +117,10 @@ private:
     std::vector<TScriptStatement> statements_;
     int textPosition_ = 0;
     bool script_ = false;
+    TRunKind kind_ = TRunKind::Query;
+    std::unique_ptr<QFile> exportFile_;
+    std::atomic<std::int64_t> exportedRows_{0};
+    QProgressDialog* exportProgress_ = nullptr;
     TRunOutcome outcome_;
     QElapsedTimer runClock_;
     QTimer runTimer_;

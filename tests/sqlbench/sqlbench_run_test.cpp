@@ -3,6 +3,10 @@
 #include "sqlbench_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QStatusBar>
 #include <QTextCursor>
 
@@ -35,6 +39,7 @@ protected:
         QTest::qWait(300); // the statement is under way on the server
         ASSERT_TRUE(form->Running());
     }
+    QModelIndex GridIndex(int row, int column) const { return form->DBGrid1->model()->index(row, column); }
     // Key presses reach the window's shortcuts only when it is active.
     void Activate()
     {
@@ -252,6 +257,67 @@ TEST_F(SqlbenchRun, TheStatusLineCountsRowsReadAndAllRowsOnceRead)
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(Status().startsWith("1,500 rows  ")) << Status().toStdString();
+}
+
+const char* const Awkward = "CREATE TABLE AWKWARD (ID INTEGER, A VARCHAR(30));"
+                           "INSERT INTO AWKWARD VALUES (1, 'plain');"
+                           "INSERT INTO AWKWARD VALUES (2, 'with, comma');"
+                           "INSERT INTO AWKWARD VALUES (3, 'say \"hi\"');"
+                           "INSERT INTO AWKWARD VALUES (4, 'two' || ASCII_CHAR(10) || 'lines');"
+                           "INSERT INTO AWKWARD VALUES (5, NULL);"
+                           "INSERT INTO AWKWARD VALUES (6, '');"
+                           "COMMIT;";
+
+std::string ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
+}
+
+TEST_F(SqlbenchRun, ExportWritesTheWholeResultAsCsvOrTabSeparatedText)
+{
+    TestDatabase db(Awkward);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Run("Stock", "select ID, A as \"The A\" from AWKWARD order by ID");
+    ASSERT_EQ(GridRows(), 6);
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"out.csv", "ID,The A\r\n1,plain\r\n2,\"with, comma\"\r\n3,\"say \"\"hi\"\"\"\r\n4,\"two\nlines\"\r\n5,\r\n6,\"\"\r\n"},
+        {"out.tsv", "ID\tThe A\r\n1\tplain\r\n2\twith, comma\r\n3\t\"say \"\"hi\"\"\"\r\n4\t\"two\nlines\"\r\n5\t\r\n6\t\"\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.file(c.file);
+        form->ChooseExportFile = [&] { return QString::fromStdString(path); };
+        Click(form->Export_UIButton);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(ReadAll(path), c.expected);
+        EXPECT_TRUE(Status().startsWith("6 rows exported to ")) << Status().toStdString();
+        EXPECT_EQ(GridRows(), 6);
+    }
+}
+
+TEST_F(SqlbenchRun, CtrlCInTheGridCopiesTheSelectedCellsWithTitlesForWholeColumns)
+{
+    TestDatabase db(Awkward);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Run("Stock", "select ID, A from AWKWARD where ID in (2, 3, 5, 6) order by ID");
+    ASSERT_EQ(GridRows(), 4);
+    const auto copy = [&] {
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text().toStdString();
+    };
+    QWidget* cells = form->DBGrid1->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, form->DBGrid1->visualRect(GridIndex(0, 0)).center());
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, form->DBGrid1->visualRect(GridIndex(1, 1)).center());
+    EXPECT_EQ(copy(), "2\twith, comma\r\n3\t\"say \"\"hi\"\"\"\r\n");
+    QHeaderView* titles = form->DBGrid1->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+    EXPECT_EQ(copy(), "A\r\nwith, comma\r\n\"say \"\"hi\"\"\"\r\n\r\n\"\"\r\n");
 }
 
 } // namespace
