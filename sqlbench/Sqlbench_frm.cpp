@@ -4,6 +4,7 @@
 #include "DBErrors.h"
 #include "ErrorBox.h"
 #include "IBForwardQuery.h"
+#include "SqlHighlighter.h"
 #include "TableExport.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -93,6 +94,9 @@ void TForm1::CreateComponents()
     Input_Query_UIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Input_Query_UIMemo->SetText(SampleQuery);
     Input_Query_UIMemo->installEventFilter(this);
+    new TSqlHighlighter(Input_Query_UIMemo->document());
+    connect(Input_Query_UIMemo, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::MarkCurrentLine);
+    MarkCurrentLine();
     memoLayout->addWidget(Input_Query_UIMemo);
     top->addWidget(Panel2, 1);
 
@@ -534,6 +538,16 @@ void TForm1::ShowErrorPosition(const TScriptStatement& statement, const QString&
     }
     Input_Query_UIMemo->setTextCursor(cursor);
     Input_Query_UIMemo->setFocus();
+}
+
+void TForm1::MarkCurrentLine()
+{
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(QColor(0xff, 0xf8, 0xd8));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = Input_Query_UIMemo->textCursor();
+    line.cursor.clearSelection();
+    Input_Query_UIMemo->setExtraSelections({line});
 }
 
 // --- history

@@ -104,6 +104,7 @@ private:
     void Remember(const QString& text);
     void StepHistory(int step);
     void ShowHistory();
+    void MarkCurrentLine();
 
     void ShowQueryStatus();
     void ShowStatementStatus(std::uint64_t rows);

@@ -8,9 +8,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -318,6 +321,37 @@ TEST_F(SqlbenchRun, CtrlCInTheGridCopiesTheSelectedCellsWithTitlesForWholeColumn
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
     EXPECT_EQ(copy(), "A\r\nwith, comma\r\n\"say \"\"hi\"\"\"\r\n\r\n\"\"\r\n");
+}
+
+TEST_F(SqlbenchRun, TheEditorColoursKeywordsStringsNamesNumbersAndComments)
+{
+    Start("");
+    form->Input_Query_UIMemo->setPlainText("select 'a -- b', \"Select\", 12.5 /* one\ntwo */ from T -- end");
+    QTextDocument* document = form->Input_Query_UIMemo->document();
+    // The highlighter colours after the change, from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document->lastBlock().layout()->formats().isEmpty(); }));
+    // The colour of the first character of `piece` (its n-th occurrence's block).
+    const auto colour = [&](const QString& piece) {
+        const QString text = document->toPlainText();
+        const int at = static_cast<int>(text.indexOf(piece));
+        const QTextBlock block = document->findBlock(at);
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (at - block.position() >= range.start && at - block.position() < range.start + range.length)
+                return range.format.foreground().color();
+        return QColor();
+    };
+    const QColor keyword = colour("select"), string = colour("'a"), name = colour("\"Select\""),
+                 number = colour("12.5"), comment = colour("/* one"), plain = colour(" T ");
+    EXPECT_TRUE(keyword.isValid());
+    EXPECT_FALSE(plain.isValid());
+    EXPECT_EQ(colour("from"), keyword);
+    EXPECT_EQ(colour("b',"), string);
+    EXPECT_EQ(colour("two */"), comment);
+    EXPECT_EQ(colour("-- end"), comment);
+    const std::set<QRgb> distinct{keyword.rgb(), string.rgb(), name.rgb(), number.rgb(), comment.rgb()};
+    EXPECT_EQ(distinct.size(), 5u);
+    EXPECT_TRUE(QFontInfo(form->Input_Query_UIMemo->font()).fixedPitch() ||
+                form->Input_Query_UIMemo->font().styleHint() == QFont::TypeWriter);
 }
 
 } // namespace
