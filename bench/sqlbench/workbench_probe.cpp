@@ -7,6 +7,8 @@
 //   workbench_probe export ALIASFILE ALIAS SQL FILE
 //       runs SQL, then clicks Export… to FILE; prints export_ms, rss_before_kb,
 //       rss_peak_kb (sampled at every tick) and max_gap_ms during the export.
+//   workbench_probe shots ALIASFILE ALIAS FOLDER
+//       screenshots of the window mid-run, cancelled, and after a script.
 #include "Application.h"
 #include "Display.h"
 #include "ErrorBox.h"
@@ -104,6 +106,31 @@ int Export(TForm1& form, const char* sql, const char* file)
     return 0;
 }
 
+// Screenshots: mid-run with the busy state, then a coloured script with its result.
+int Shots(TForm1& form, const QString& folder)
+{
+    form.Input_Query_UIMemo->setPlainText(
+        "-- counts for a long time\nexecute block as declare N bigint = 0;\nbegin\n  while (N < 900000000000) do N = N + 1;\nend");
+    QTest::mouseClick(form.Run_Query_UIButton, Qt::LeftButton);
+    QTest::qWait(3200);
+    const bool busy = form.grab().save(folder + "/sqlbench-running.png");
+    QTest::keyClick(form.Input_Query_UIMemo, Qt::Key_Escape);
+    WaitIdle(form);
+    QTest::qWait(200);
+    const bool cancelled = form.grab().save(folder + "/sqlbench-cancelled.png");
+    form.Input_Query_UIMemo->setPlainText(
+        "/* the ten largest amounts */\n"
+        "update T set NAME = 'name ''renamed''' where ID = 3;\n"
+        "select ID, NAME, AMOUNT as \"Amount (EUR)\", CREATED\n"
+        "  from T where AMOUNT > 1.5 -- skip the small ones\n"
+        "  order by AMOUNT desc rows 10;");
+    QTest::keyClick(form.Input_Query_UIMemo, Qt::Key_F9);
+    WaitIdle(form);
+    QTest::qWait(300);
+    const bool script = form.grab().save(folder + "/sqlbench-script.png");
+    return busy && cancelled && script ? 0 : 1;
+}
+
 int Probe(int argc, char** argv)
 {
     TChild_DataModule session(TSessionProgram::Sqlbench);
@@ -122,6 +149,8 @@ int Probe(int argc, char** argv)
     const std::string mode = argv[1];
     if (mode == "cancel")
         return Cancel(form);
+    if (mode == "shots" && argc > 4)
+        return Shots(form, QString::fromUtf8(argv[4]));
     if (mode == "export" && argc > 5)
         return Export(form, argv[4], argv[5]);
     return 2;
