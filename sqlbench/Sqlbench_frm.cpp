@@ -311,6 +311,37 @@ void TForm1::ExportRows(const std::string& sql, QChar separator)
     transaction.Commit();
 }
 
+void TForm1::StartReadAll()
+{
+    TIBQuery& query = *Child_DataModule.IBQuery_Basic;
+    exportedRows_ = query.RecordCount();
+    Child_DataModule.Query_DataSource->SetDataSet(nullptr);
+    // A chunk at a time, so that Cancel stops between chunks and the rows read stay.
+    StartWorker(TRunKind::ReadAll, [this, &query] {
+        while (!cancelRequested_ && query.Active() && !query.AllFetched()) {
+            query.FetchTo(query.RecordCount());
+            exportedRows_ = query.RecordCount();
+        }
+    });
+}
+
+void TForm1::FinishReadAll()
+{
+    const int last = DBGrid1->model()->rowCount() - 1;
+    if (last >= 0)
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(last, 0));
+    if (outcome_.Error) {
+        try {
+            std::rethrow_exception(outcome_.Error);
+        } catch (...) {
+            gui::ShowCurrentException();
+        }
+    }
+    ShowQueryStatus();
+    if (cancelRequested_)
+        statusBar()->showMessage(QStringLiteral("Cancelled, ") + statusBar()->currentMessage());
+}
+
 void TForm1::FinishExport()
 {
     delete exportProgress_;
@@ -407,7 +438,8 @@ void TForm1::Cancel_UIButtonClick()
     if (!Running())
         return;
     cancelRequested_ = true;
-    Child_DataModule.IBDatabase_Basic->CancelOperation();
+    if (kind_ != TRunKind::ReadAll)
+        Child_DataModule.IBDatabase_Basic->CancelOperation();
     ShowRunning();
 }
 
@@ -423,6 +455,10 @@ void TForm1::FinishRun()
         return;
     }
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
+    if (kind_ == TRunKind::ReadAll) {
+        FinishReadAll();
+        return;
+    }
     if (cancelRequested_ && (outcome_.Error || outcome_.StatementsRun < SqlStatements(statements_.size()))) {
         statusBar()->showMessage(QStringLiteral("Cancelled"));
         return;
@@ -481,12 +517,15 @@ void TForm1::ShowRunning()
 {
     if (!Running())
         return;
-    if (cancelRequested_)
+    if (cancelRequested_ && kind_ != TRunKind::ReadAll)
         Child_DataModule.IBDatabase_Basic->CancelOperation();
     if (exportProgress_)
         exportProgress_->setLabelText(Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row", "rows") +
                                       QStringLiteral(" exported"));
-    const QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
+    QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
+    if (kind_ == TRunKind::ReadAll)
+        what = Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row read", "rows read") +
+               QStringLiteral(", reading… ");
     statusBar()->showMessage(what + QString::number(runClock_.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s"));
 }
 
@@ -583,10 +622,17 @@ void TForm1::StepHistory(int step)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(gui::SelectedCellsText(*DBGrid1));
-        return true;
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(gui::SelectedCellsText(*DBGrid1));
+            return true;
+        }
+        const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
+        if (key->matches(QKeySequence::MoveToEndOfDocument) && !Running() && query.Active() && !query.AllFetched()) {
+            StartReadAll();
+            return true;
+        }
     }
     if (watched == Input_Query_UIMemo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

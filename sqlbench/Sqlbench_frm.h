@@ -81,11 +81,14 @@ private:
     };
 
     void CreateComponents();
-    enum class TRunKind { Query, Script, Export };
+    enum class TRunKind { Query, Script, Export, ReadAll };
     void StartRun(std::vector<TScriptStatement> statements, bool script);
     void StartWorker(TRunKind kind, std::function<void()> job);
     void ExportRows(const std::string& sql, QChar separator);
     void FinishExport();
+    // Ctrl+End in the grid: the rest of the rows are read on the worker.
+    void StartReadAll();
+    void FinishReadAll();
     // The worker's part: runs the statements in turn, stopping at the first error.
     void RunStatements();
     void RunOne(const TScriptStatement& statement);
@@ -120,7 +123,7 @@ private:
     bool script_ = false;
     TRunKind kind_ = TRunKind::Query;
     std::unique_ptr<QFile> exportFile_;
-    std::atomic<std::int64_t> exportedRows_{0};
+    std::atomic<std::int64_t> exportedRows_{0};  // also the rows read by ReadAll
     QProgressDialog* exportProgress_ = nullptr;
     TRunOutcome outcome_;
     QElapsedTimer runClock_;

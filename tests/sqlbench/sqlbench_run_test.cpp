@@ -259,7 +259,33 @@ TEST_F(SqlbenchRun, TheStatusLineCountsRowsReadAndAllRowsOnceRead)
     EXPECT_TRUE(Status().startsWith("1,000 rows read, more to come")) << Status().toStdString();
     form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    WaitUntilIdle();
     EXPECT_TRUE(Status().startsWith("1,500 rows  ")) << Status().toStdString();
+    EXPECT_EQ(GridRows(), 1500);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1499);
+}
+
+TEST_F(SqlbenchRun, CtrlEndOnAnEndlessResultReadsUntilEscapeAndKeepsTheRowsRead)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Run("Stock", "execute block returns (N integer) as declare I integer; begin N = 0; "
+                 "while (N >= 0) do begin I = 0; while (I < 200) do I = I + 1; N = N + 1; suspend; end end");
+    EXPECT_TRUE(Status().startsWith("1,000 rows read, more to come")) << Status().toStdString();
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(form->Running());
+    QTest::qWait(300);
+    EXPECT_TRUE(Status().contains("rows read, reading… ")) << Status().toStdString();
+    QTest::mouseClick(form->Cancel_UIButton, Qt::LeftButton);
+    WaitUntilIdle();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Status().startsWith("Cancelled, ")) << Status().toStdString();
+    EXPECT_TRUE(Status().contains("rows read, more to come")) << Status().toStdString();
+    // On the last row read; the grid may read a chunk more as it scrolls there.
+    EXPECT_GT(form->DBGrid1->currentIndex().row(), 999);
+    Run("Stock", "select count(*) from PARTS");
+    EXPECT_EQ(Cell(0, 0), "3");
 }
 
 const char* const Awkward = "CREATE TABLE AWKWARD (ID INTEGER, A VARCHAR(30));"
