@@ -118,6 +118,43 @@ TEST_F(SqlbenchRun, WithTextSelectedCtrlReturnRunsOnlyTheSelection)
     EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS"), "3");
 }
 
+TEST(SqlScript, SplitsAtTerminatorsOutsideQuotesNamesAndComments)
+{
+    using TKind = TScriptStatement::TKind;
+    const struct {
+        const char* script;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"a;b;", {"a", "b"}},
+        {"  a  ;\n\n b", {"a", "b"}},
+        {"x 'it''s; here'; y", {"x 'it''s; here'", "y"}},
+        {"x \"odd;name\"; y", {"x \"odd;name\"", "y"}},
+        {"-- one; two\nx; /* three; */ y;", {"x", "y"}},
+        {"x '-- not a comment'; y", {"x '-- not a comment'", "y"}},
+        {"set term ^ ;\nb; c^\nSET TERM ;^\nd;", {"set term ^", "b; c", "SET TERM ;", "d"}},
+        {"set term !! ;\nb !!\nset term ; !!\nc;", {"set term !!", "b", "set term ;", "c"}},
+        {";;  ;", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::vector<TScriptStatement> statements = SplitScript(QString::fromUtf8(c.script));
+        std::vector<std::string> texts;
+        for (const TScriptStatement& statement : statements)
+            texts.push_back(statement.Text.toStdString());
+        EXPECT_EQ(texts, std::vector<std::string>(c.texts.begin(), c.texts.end()));
+    }
+    const std::vector<TScriptStatement> kinds =
+        SplitScript("set term ^;\nshow tables^\nset generator G to 1^ SET LIST ON^ select 1 from T^");
+    ASSERT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds[0].Kind, TKind::SetTerm);
+    EXPECT_EQ(kinds[1].Kind, TKind::IsqlCommand);
+    EXPECT_EQ(kinds[1].Command, "SHOW TABLES");
+    EXPECT_EQ(kinds[1].Line, 2);
+    EXPECT_EQ(kinds[2].Kind, TKind::Sql);
+    EXPECT_EQ(kinds[3].Command, "SET LIST");
+    EXPECT_EQ(kinds[4].Kind, TKind::Sql);
+}
+
 const char* const FiveStatements = "insert into PARTS values (4, 'pin', NULL);\n"
                                    "SET TERM ^ ;\n"
                                    "execute block as begin\n"
