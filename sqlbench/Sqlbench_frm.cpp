@@ -612,7 +612,11 @@ void TForm1::ShowHistory()
 // Ctrl+Up goes back to older texts, Ctrl+Down forward again.
 void TForm1::StepHistory(int step)
 {
-    const int index = historyIndex_ + step;
+    int index = historyIndex_ + step;
+    // An entry the editor already shows is passed over.
+    while (index >= 0 && index < history_.Entries().size() &&
+           history_.Entries()[index] == Input_Query_UIMemo->toPlainText())
+        index += step;
     if (index < 0 || index >= history_.Entries().size())
         return;
     historyIndex_ = index;

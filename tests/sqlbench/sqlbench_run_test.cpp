@@ -275,8 +275,17 @@ TEST_F(SqlbenchRun, TheHistoryIsKeptAcrossStartsAndSteppedWithCtrlUpAndDown)
     EXPECT_EQ(step(Qt::Key_Up), "select ID from PARTS");
     EXPECT_EQ(step(Qt::Key_Up), "select ID from PARTS");
     EXPECT_EQ(step(Qt::Key_Down), "select NAME from PARTS");
-    form->History_ComboBox->activated(2);
+    // The text in the editor is passed over: Ctrl+Up right after a run shows the one before.
+    Run("Stock", "select ID from PARTS");
+    EXPECT_EQ(step(Qt::Key_Up), "select NOTE from PARTS; select 1 from rdb$database");
+    // The drop-down, by keyboard: each entry chosen comes into the editor.
+    form->Input_Query_UIMemo->clear();
+    form->History_ComboBox->setFocus();
+    QTest::keyClick(form->History_ComboBox, Qt::Key_Down);
     EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select ID from PARTS");
+    form->History_ComboBox->setFocus();
+    QTest::keyClick(form->History_ComboBox, Qt::Key_Down);
+    EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select NOTE from PARTS; select 1 from rdb$database");
 }
 
 TEST_F(SqlbenchRun, AHistoryFileThatCannotBeReadCostsALineInTheStatusLine)
