@@ -176,6 +176,9 @@ void TForm1::CreateComponents()
         Input_Query_UIMemo->setFocus();
     });
     connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
+    History_Problem_UILabel = new QLabel(this);
+    History_Problem_UILabel->hide();
+    statusBar()->addPermanentWidget(History_Problem_UILabel);
     runTimer_.setInterval(100);
     connect(&runTimer_, &QTimer::timeout, this, &TForm1::ShowRunning);
 }
@@ -185,9 +188,7 @@ void TForm1::FormCreate()
     for (const std::string& alias : gui::ReadAliasNames())
         Database_ComboBox->addItem(QString::fromStdString(alias));
     Database_ComboBox->setCurrentIndex(0);
-    const QString problem = history_.Load(TQueryHistory::DefaultFile());
-    if (!problem.isEmpty())
-        statusBar()->showMessage(problem);
+    ShowHistoryProblem(history_.Load(TQueryHistory::DefaultFile()));
     ShowHistory();
 }
 
@@ -272,7 +273,7 @@ void TForm1::Export_UIButtonClick()
     if (!exportFile_->open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("Cannot write " + fileName.toStdString() + ": " +
                                  exportFile_->errorString().toStdString());
-    exportedRows_ = 0;
+    progressRows_ = 0;
     exportProgress_ = new QProgressDialog(QStringLiteral("Exporting…"), QStringLiteral("Cancel"), 0, 0, this);
     exportProgress_->setWindowModality(Qt::WindowModal);
     exportProgress_->setMinimumDuration(0);
@@ -306,7 +307,7 @@ void TForm1::ExportRows(const std::string& sql, QChar separator)
         if (exportFile_->write(chunk) != chunk.size())
             throw std::runtime_error("Cannot write " + exportFile_->fileName().toStdString() + ": " +
                                      exportFile_->errorString().toStdString());
-        exportedRows_ += static_cast<std::int64_t>(rows.size());
+        progressRows_ += static_cast<std::int64_t>(rows.size());
     }
     transaction.Commit();
 }
@@ -314,13 +315,13 @@ void TForm1::ExportRows(const std::string& sql, QChar separator)
 void TForm1::StartReadAll()
 {
     TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-    exportedRows_ = query.RecordCount();
+    progressRows_ = query.RecordCount();
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);
     // A chunk at a time, so that Cancel stops between chunks and the rows read stay.
     StartWorker(TRunKind::ReadAll, [this, &query] {
         while (!cancelRequested_ && query.Active() && !query.AllFetched()) {
             query.FetchTo(query.RecordCount());
-            exportedRows_ = query.RecordCount();
+            progressRows_ = query.RecordCount();
         }
     });
 }
@@ -364,7 +365,7 @@ void TForm1::FinishExport()
         }
         return;
     }
-    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row", "rows") +
+    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
                              QStringLiteral(" exported to ") + name + QStringLiteral("  ·  took ") +
                              Seconds(statementMilliseconds_));
 }
@@ -520,11 +521,11 @@ void TForm1::ShowRunning()
     if (cancelRequested_ && kind_ != TRunKind::ReadAll)
         Child_DataModule.IBDatabase_Basic->CancelOperation();
     if (exportProgress_)
-        exportProgress_->setLabelText(Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row", "rows") +
+        exportProgress_->setLabelText(Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
                                       QStringLiteral(" exported"));
     QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
     if (kind_ == TRunKind::ReadAll)
-        what = Plural(static_cast<std::uint64_t>(exportedRows_.load()), "row read", "rows read") +
+        what = Plural(static_cast<std::uint64_t>(progressRows_.load()), "row read", "rows read") +
                QStringLiteral(", reading… ");
     statusBar()->showMessage(what + QString::number(runClock_.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s"));
 }
@@ -593,11 +594,15 @@ void TForm1::MarkCurrentLine()
 
 void TForm1::Remember(const QString& text)
 {
-    const QString problem = history_.Add(text);
+    ShowHistoryProblem(history_.Add(text));
     historyIndex_ = -1;
-    if (!problem.isEmpty())
-        statusBar()->showMessage(problem);
     ShowHistory();
+}
+
+void TForm1::ShowHistoryProblem(const QString& problem)
+{
+    History_Problem_UILabel->setText(problem);
+    History_Problem_UILabel->setVisible(!problem.isEmpty());
 }
 
 void TForm1::ShowHistory()

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QMainWindow>
 #include <QPushButton>
@@ -62,6 +63,7 @@ public:
     QPushButton* Cancel_UIButton;
     QPushButton* Export_UIButton;
     QComboBox* History_ComboBox;
+    QLabel* History_Problem_UILabel;  // on the status line's right: why the history file failed
     QSplitter* Splitter1;
     QWidget* Panel1;
     gui::TDBGrid* DBGrid1;
@@ -107,6 +109,7 @@ private:
     void Remember(const QString& text);
     void StepHistory(int step);
     void ShowHistory();
+    void ShowHistoryProblem(const QString& problem);
     void MarkCurrentLine();
 
     void ShowQueryStatus();
@@ -123,7 +126,7 @@ private:
     bool script_ = false;
     TRunKind kind_ = TRunKind::Query;
     std::unique_ptr<QFile> exportFile_;
-    std::atomic<std::int64_t> exportedRows_{0};  // also the rows read by ReadAll
+    std::atomic<std::int64_t> progressRows_{0};  // exported, or read by ReadAll
     QProgressDialog* exportProgress_ = nullptr;
     TRunOutcome outcome_;
     QElapsedTimer runClock_;

@@ -288,13 +288,26 @@ TEST_F(SqlbenchRun, TheHistoryIsKeptAcrossStartsAndSteppedWithCtrlUpAndDown)
     EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select NOTE from PARTS; select 1 from rdb$database");
 }
 
-TEST_F(SqlbenchRun, AHistoryFileThatCannotBeReadCostsALineInTheStatusLine)
+TEST_F(SqlbenchRun, AHistoryFileThatCannotBeReadOrWrittenCostsALineInTheStatusLine)
 {
+    TestDatabase db(PartsSchema);
     std::filesystem::create_directories(ktSuite::ConfigFolder());
     testsupport::writeFile(configHome.file("sqlbench_history.json"), "not a history");
-    Start("");
-    EXPECT_TRUE(Status().startsWith("History not read")) << Status().toStdString();
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    EXPECT_TRUE(form->History_Problem_UILabel->text().startsWith("History not read"))
+        << form->History_Problem_UILabel->text().toStdString();
     EXPECT_EQ(form->History_ComboBox->count(), 0);
+
+    // The folder replaced by a file: the history cannot be saved, the run goes on.
+    std::filesystem::remove_all(ktSuite::ConfigFolder());
+    testsupport::writeFile(ktSuite::ConfigFolder(), "");
+    Run("Stock", "select * from PARTS");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(GridRows(), 3);
+    EXPECT_TRUE(Status().startsWith("3 rows")) << Status().toStdString();
+    EXPECT_TRUE(form->History_Problem_UILabel->isVisible());
+    EXPECT_TRUE(form->History_Problem_UILabel->text().startsWith("History not saved"))
+        << form->History_Problem_UILabel->text().toStdString();
 }
 
 TEST_F(SqlbenchRun, TheStatusLineCountsRowsReadAndAllRowsOnceRead)
