@@ -199,6 +199,16 @@ IAttachment* TIBDatabase::CheckedHandle() const
     return FAttachment;
 }
 
+bool TIBDatabase::CancelOperation()
+{
+    IAttachment* attachment = FAttachment;
+    if (!attachment)
+        return false;
+    TStatus s;
+    attachment->cancelOperation(s.get(), fb_cancel_raise);
+    return !s.Failed();
+}
+
 int TIBDatabase::BaseLevel()
 {
     const unsigned char items[] = {isc_info_base_level, isc_info_end};

@@ -68,6 +68,10 @@ public:
     Firebird::IAttachment* Handle() const { return FAttachment; }
     // Raises EDatabaseError when not connected.
     Firebird::IAttachment* CheckedHandle() const;
+    // Asks the server to stop the request running on this connection, which
+    // then fails with "operation was cancelled". Callable from another thread
+    // than the one running the request; false when nothing was stopped.
+    bool CancelOperation();
 
     // The transactions and data sets that work on this connection.
     const std::vector<TIBTransaction*>& Transactions() const { return FTransactions; }

@@ -57,6 +57,8 @@ int Probe(gui::TApplication& app, const std::string& alias, const std::string& s
     form.Database_ComboBox->setEditText(QString::fromStdString(alias));
     form.Input_Query_UIMemo->setPlainText(QStringLiteral("select * from rdb$database"));
     form.Run_Query_UIButton->click();
+    while (form.Running())
+        app.processEvents(QEventLoop::AllEvents, 5);
     form.Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
     QCoreApplication::processEvents();
 

@@ -4,6 +4,7 @@
 #include "Sqlbench_frm.h"
 
 #include "ErrorBox.h"
+#include "config_home.h"
 #include "Firebird_Location_DM.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
@@ -78,12 +79,29 @@ protected:
         form->show();
     }
 
-    // Types the alias and the text and clicks "Run Query".
+    // Types the alias and the text, clicks "Run Query" and waits for the run to end.
     void Run(const std::string& alias, const std::string& sql)
+    {
+        Type(alias, sql);
+        Click(form->Run_Query_UIButton);
+    }
+    void Type(const std::string& alias, const std::string& sql)
     {
         form->Database_ComboBox->setEditText(QString::fromStdString(alias));
         form->Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
-        QTest::mouseClick(form->Run_Query_UIButton, Qt::LeftButton);
+    }
+    // Clicks a button and waits until the run it started (if any) has ended.
+    void Click(QWidget* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        WaitUntilIdle();
+    }
+    void WaitUntilIdle()
+    {
+        // A safety net against a hung run, far above any run of these tests.
+        for (int waited = 0; form->Running() && waited < 120000; waited += 5)
+            QTest::qWait(5);
+        ASSERT_FALSE(form->Running()) << "the run did not end";
     }
 
     int GridRows() const { return form->DBGrid1->model()->rowCount(); }
@@ -92,6 +110,7 @@ protected:
         return form->DBGrid1->model()->index(row, column).data().toString().toStdString();
     }
 
+    testsupport::ConfigHome configHome; // the history goes here, not to the user's folder
     TempFolder folder;
     std::unique_ptr<TChild_DataModule> session;
     std::unique_ptr<TForm1> form;

@@ -101,11 +101,11 @@ TEST_F(SqlbenchWindow, TheDatabasesStatementTypeDecidesBetweenGridAndExecution)
         {"with BIG as (select * from PARTS where ID > 1)\r\nselect * from BIG", 2, "2 rows"},
         {"-- the parts\r\nselect * from PARTS", 3, "3 rows"},
         {"/* first */ select * from PARTS for update", 3, "3 rows"},
-        {"execute block returns (N integer) as begin N = 7; suspend; end", 1, "1 rows"},
+        {"execute block returns (N integer) as begin N = 7; suspend; end", 1, "1 row"},
         {"update PARTS set NOTE = 'x' where ID > 1", -1, "Statement executed and committed, 2 rows changed"},
         {"insert into PARTS values (4, 'pin', NULL) returning ID", -1,
          "Statement executed and committed, 1 row changed"},
-        {"\r\nselect * from PARTS where ID = 4", 1, "1 rows"},
+        {"\r\nselect * from PARTS where ID = 4", 1, "1 row"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -199,6 +199,7 @@ TEST_F(SqlbenchWindow, CtrlReturnRunsTheQuery)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->Input_Query_UIMemo->setFocus();
     QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_Return, Qt::ControlModifier);
+    WaitUntilIdle();
     EXPECT_EQ(GridRows(), 3);
     EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select * from PARTS");
 }
