@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -24,6 +25,8 @@ namespace {
 
 const QColor AscendingTitleColor(0, 0, 255);
 const QColor DescendingTitleColor(0, 128, 0);
+// The pause in typing after which the filter applies.
+constexpr int FilterPauseMs = 300;
 
 // 0 for the root, 1 for an alias, 2 for a table.
 int NodeLevel(const QTreeWidgetItem& node)
@@ -147,6 +150,9 @@ void TForm1::CreateDataPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    CreateFilterBar();
+    layout->addWidget(FilterBar);
+
     Splitter2 = new QSplitter(Qt::Vertical, TabSheet1);
     Splitter2->setHandleWidth(2);
     Splitter2->setChildrenCollapsible(false);
@@ -189,6 +195,36 @@ void TForm1::CreatePanel()
                                                             Save_Column_Widths_UIButton, Use_Widths_UICheckBox})
         layout->addWidget(control);
     layout->addStretch(1);
+}
+
+void TForm1::CreateFilterBar()
+{
+    FilterBar = new QWidget(TabSheet1);
+    auto* layout = new QHBoxLayout(FilterBar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(6);
+    FilterColumn_ComboBox = new QComboBox(FilterBar);
+    FilterColumn_ComboBox->addItem(QStringLiteral("all columns"));
+    FilterColumn_ComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Filter_Edit = new QLineEdit(FilterBar);
+    Filter_Edit->setPlaceholderText(QStringLiteral("Filter (Ctrl+F)"));
+    Filter_Edit->setClearButtonEnabled(true);
+    layout->addWidget(FilterColumn_ComboBox);
+    layout->addWidget(Filter_Edit, 1);
+    FilterTimer = new QTimer(this);
+    FilterTimer->setSingleShot(true);
+    FilterTimer->setInterval(FilterPauseMs);
+}
+
+void TForm1::CreateShortcuts()
+{
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        Filter_Edit->setFocus(Qt::ShortcutFocusReason);
+        Filter_Edit->selectAll();
+    });
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, Refresh_UIButton, &QPushButton::click);
 }
 
 // The browser's own INI file: the program's name with ".ini" in its folder,
@@ -244,6 +280,10 @@ void TForm1::ConnectEvents()
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
             Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
     connect(Use_Widths_UICheckBox, &QCheckBox::toggled, this, Guarded([this] { Use_Widths_UICheckBoxClick(); }));
+    connect(Filter_Edit, &QLineEdit::textChanged, FilterTimer, qOverload<>(&QTimer::start));
+    connect(FilterColumn_ComboBox, &QComboBox::currentIndexChanged, FilterTimer, qOverload<>(&QTimer::start));
+    connect(FilterTimer, &QTimer::timeout, this, Guarded([this] { ApplyFilter(); }));
+    CreateShortcuts();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -299,6 +339,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     case 2:
         SelectAlias(Caption(*Node->parent()));
         CurrentTable = Caption(*Node);
+        ResetFilterFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
         break;
@@ -427,6 +468,7 @@ void TForm1::Allow_Edits_CheckBoxClick()
         BindDataControls(Child_DataModule.Query_DataSource.get());
         OpenTableQuery(CurrentTable);
     }
+    FillFilterColumns();
     ApplyColumnWidths();
 }
 
@@ -439,6 +481,9 @@ void TForm1::OpenTableForEdit(const std::string& Table)
         if (Child_DataModule.IBTransaction_Basic->InTransaction())
             Child_DataModule.IBTransaction_Basic->Rollback();
         table.SetTableName(Table);
+        const TTableFilter filter = CurrentFilter();
+        table.SetFilter(filter.Condition);
+        table.SetSelectParams(filter.Params);
         table.Open();
     } catch (const std::exception& error) {
         Child_DataModule.HandleDatabaseError(error.what(), &table);
@@ -448,7 +493,10 @@ void TForm1::OpenTableForEdit(const std::string& Table)
 void TForm1::OpenTableQuery(const std::string& Table)
 {
     DBRichEdit1->SetDataField("");
-    Child_DataModule.OpenQuery("select * from " + Quoted(Table));
+    SortedField.clear();
+    const TTableFilter filter = CurrentFilter();
+    Child_DataModule.IBQuery_Basic->SetSelectParams(filter.Params);
+    Child_DataModule.OpenQuery("select * from " + Quoted(Table) + filter.WhereClause());
 }
 
 void TForm1::Refresh_UIButtonClick()
@@ -465,11 +513,13 @@ void TForm1::DBGrid1TitleClick(int Column)
     const int position = Column;
     if (Allow_Edits_CheckBox->isChecked()) {
         Child_DataModule.IBTable1->SetIndexFieldNames(fieldName);
-        DBGrid1->SetTitleColor(position, AscendingTitleColor);
+        MarkSortedTitle(position, false);
     } else {
-        Child_DataModule.OpenQuery("select * from " + Quoted(CurrentTable) + " order by " + Quoted(fieldName) + " " +
-                                   SortSuffix);
-        DBGrid1->SetTitleColor(position, SortSuffix.empty() ? AscendingTitleColor : DescendingTitleColor);
+        Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
+        Child_DataModule.OpenQuery(FilteredSelect(" order by " + Quoted(fieldName) + " " + SortSuffix));
+        SortedField = fieldName;
+        SortedDescending = !SortSuffix.empty();
+        MarkSortedTitle(position, SortedDescending);
         SortSuffix = SortSuffix.empty() ? "desc" : "";
     }
     ApplyColumnWidths();
@@ -525,4 +575,105 @@ void TForm1::ApplyColumnWidths()
 void TForm1::Use_Widths_UICheckBoxClick()
 {
     ApplyColumnWidths();
+}
+
+// ------------------------------------------------------------------ the filter
+
+TTableFilter TForm1::CurrentFilter() const
+{
+    const std::string column =
+        FilterColumn_ComboBox->currentIndex() > 0 ? FilterColumn_ComboBox->currentText().toStdString() : "";
+    return BuildTableFilter(FilterColumns, column, Filter_Edit->text().toStdString());
+}
+
+std::string TForm1::FilteredSelect(const std::string& order) const
+{
+    return "select * from " + Quoted(CurrentTable) + CurrentFilter().WhereClause() + order;
+}
+
+void TForm1::ResetFilterFor(const std::string& section)
+{
+    if (section == FilterSection)
+        return;
+    FilterSection = section;
+    FilterColumns.clear();
+    const QSignalBlocker quietText(Filter_Edit);
+    const QSignalBlocker quietColumns(FilterColumn_ComboBox);
+    Filter_Edit->clear();
+    while (FilterColumn_ComboBox->count() > 1)
+        FilterColumn_ComboBox->removeItem(1);
+    FilterColumn_ComboBox->setCurrentIndex(0);
+    FilterTimer->stop();
+}
+
+void TForm1::FillFilterColumns()
+{
+    const TDataSet* dataSet = DBGrid1->GridModel().DataSet();
+    if (!FilterColumns.empty() || !dataSet || !dataSet->Active())
+        return;
+    const QSignalBlocker quiet(FilterColumn_ComboBox);
+    for (int index = 0; index < dataSet->FieldCount(); ++index) {
+        const TField& field = dataSet->Fields(index);
+        if (!Filterable(field.DataType()))
+            continue;
+        FilterColumns.push_back(TFilterColumn{field.FieldName(), field.DataType()});
+        FilterColumn_ComboBox->addItem(QString::fromStdString(field.FieldName()));
+    }
+}
+
+void TForm1::ApplyFilter()
+{
+    FilterTimer->stop();
+    if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
+        return;
+    PostPendingEdit();
+    StatusBar1->clearMessage();
+    DBRichEdit1->SetDataField("");
+    try {
+        if (Allow_Edits_CheckBox->isChecked())
+            ReopenTableFiltered();
+        else
+            ReopenQueryFiltered();
+    } catch (const std::exception& error) {
+        StatusBar1->showMessage(QStringLiteral("The filter cannot use \"%1\": %2")
+                                    .arg(Filter_Edit->text(), QString::fromStdString(error.what()).simplified()));
+    }
+    FillFilterColumns();
+    ShowSortMark();
+    ApplyColumnWidths();
+}
+
+void TForm1::ReopenTableFiltered()
+{
+    TIBTable& table = *Child_DataModule.IBTable1;
+    const TTableFilter filter = CurrentFilter();
+    table.Close();
+    table.SetFilter(filter.Condition);
+    table.SetSelectParams(filter.Params);
+    table.Open();
+}
+
+void TForm1::ReopenQueryFiltered()
+{
+    Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
+    const std::string order =
+        SortedField.empty() ? "" : " order by " + Quoted(SortedField) + (SortedDescending ? " desc" : " ");
+    Child_DataModule.OpenQuery(FilteredSelect(order));
+}
+
+void TForm1::ShowSortMark()
+{
+    const bool tableMode = Allow_Edits_CheckBox->isChecked();
+    const std::string field = tableMode ? Child_DataModule.IBTable1->IndexFieldNames() : SortedField;
+    if (field.empty())
+        return;
+    for (int column = 0; column < DBGrid1->ColumnCount(); ++column)
+        if (DBGrid1->ColumnFieldName(column).toStdString() == field)
+            MarkSortedTitle(column, !tableMode && SortedDescending);
+}
+
+void TForm1::MarkSortedTitle(int column, bool descending)
+{
+    DBGrid1->SetTitleColor(column, descending ? DescendingTitleColor : AscendingTitleColor);
+    DBGrid1->SetSortArrow(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -10,15 +10,19 @@
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
 #include "Memo.h"
+#include "TableFilter.h"
 #include "ktINI_File.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -61,6 +65,8 @@ public:
     void OpenTableForEdit(const std::string& Table);
     void OpenTableQuery(const std::string& Table);
     void ApplyColumnWidths();
+    // Reopens the shown table with the filter bar's condition, its sort kept.
+    void ApplyFilter();
 
     // --- components
     QTreeWidget* TreeView1;
@@ -78,7 +84,13 @@ public:
     QPushButton* Refresh_UIButton;
     QPushButton* Save_Column_Widths_UIButton;
     QCheckBox* Use_Widths_UICheckBox;
-    // Says which alias could not be opened, and why.
+    // The filter bar above the grid: the column chooser ("all columns" first)
+    // and the text box; the filter applies after a short pause in typing.
+    QWidget* FilterBar;
+    QComboBox* FilterColumn_ComboBox;
+    QLineEdit* Filter_Edit;
+    QTimer* FilterTimer;
+    // Says which alias could not be opened, and why; and what the filter could not use.
     QStatusBar* StatusBar1;
     QMenu* PopupMenu1;
     QAction* Copy1;
@@ -90,6 +102,9 @@ public:
     std::string SortSuffix;
     int LastMouseX = 0;
     int LastMouseY = 0;
+    // The query mode's sort, for reopening with the filter: field (empty: none) and direction.
+    std::string SortedField;
+    bool SortedDescending = false;
 
 protected:
     // Posts a pending edit of the table first; when that fails the window stays open.
@@ -102,6 +117,8 @@ private:
     void CreateTree();
     void CreateDataPage();
     void CreatePanel();
+    void CreateFilterBar();
+    void CreateShortcuts();
     void ConnectEvents();
     void CreateIniFile();
     // Stores an edit of the table that was not posted yet, before the
@@ -115,6 +132,22 @@ private:
     QTreeWidgetItem* NodeUnderMouse() const;
     // The section of the column widths: alias "." table.
     std::string WidthSection() const;
+    // The filter of the text box on the chosen column (or all text columns).
+    TTableFilter CurrentFilter() const;
+    // Another table: the filter bar is emptied and its columns forgotten.
+    void ResetFilterFor(const std::string& section);
+    // The chooser's columns from the open data set, when not known yet.
+    void FillFilterColumns();
+    // Colour and arrow on the sorted column's title after a reopening.
+    void ShowSortMark();
+    void MarkSortedTitle(int column, bool descending);
+    void ReopenTableFiltered();
+    void ReopenQueryFiltered();
+    // The query mode's select of the current table with the filter and an order.
+    std::string FilteredSelect(const std::string& order) const;
+
+    std::vector<TFilterColumn> FilterColumns;
+    std::string FilterSection; // alias "." table the filter bar belongs to
 
     TChild_DataModule& Child_DataModule;
 };

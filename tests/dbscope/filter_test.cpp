@@ -1,0 +1,203 @@
+// Dbscope's window: the filter bar, the sort arrow and F5.
+#include "window_fixture.h"
+
+#include <QLineEdit>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace {
+
+using windowtest::DbscopeWindow;
+
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 128, 0);
+
+class DbscopeFilter : public DbscopeWindow {
+protected:
+    void Activate()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Chooses the filter column ("" for all columns) and types the text, then
+    // waits for the pause after typing to end.
+    void Filter(const std::string& column, const QString& text)
+    {
+        QComboBox* chooser = form->FilterColumn_ComboBox;
+        chooser->setCurrentIndex(column.empty() ? 0 : chooser->findText(QString::fromStdString(column)));
+        ASSERT_GE(chooser->currentIndex(), 0) << column;
+        form->Filter_Edit->setFocus();
+        form->Filter_Edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(form->Filter_Edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(form->Filter_Edit, text);
+        ASSERT_TRUE(form->FilterTimer->isActive()) << "the filter waits for a pause";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive(); }));
+    }
+    int Column(const std::string& name) const
+    {
+        const std::vector<std::string> titles = ColumnTitles();
+        return static_cast<int>(std::find(titles.begin(), titles.end(), name) - titles.begin());
+    }
+    std::vector<std::string> Names() const { return ColumnTexts(Column("NAME")); }
+    std::string Status() const { return form->StatusBar1->currentMessage().toStdString(); }
+};
+
+TEST_F(DbscopeFilter, TheSortedTitleShowsAnArrowInBothModes)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), -1);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+        ClickTitle(1);
+        EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1);
+        EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), order);
+    }
+    form->Refresh_UIButton->click();
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), -1) << "reloaded without an order";
+    form->Allow_Edits_CheckBox->click();
+    for (int click = 0; click < 2; ++click) {
+        ClickTitle(2);
+        EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 2);
+        EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(form->DBGrid1->TitleColor(2), Blue);
+    }
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeFilter, F5ReloadsTheTableAsRefreshDoes)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    Activate();
+    widgettest::Connection other(stock.location());
+    other.Query.SetSQL("insert into COLOURS values (5, 'violet', 'cold')");
+    other.Query.ExecSQL();
+    other.Transaction.Commit();
+    EXPECT_EQ(Names().size(), 4u);
+    QTest::keyClick(form->DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"red", "blue", "green", "amber", "violet"}));
+}
+
+struct FilterCase {
+    std::string column;
+    QString text;
+    std::vector<std::string> names;
+};
+
+TEST_F(DbscopeFilter, FiltersByTextNumberAndAllColumnsInBothModes)
+{
+    const std::vector<FilterCase> cases{
+        {"NAME", "RE", {"red", "green"}},       // CONTAINING, any case
+        {"ID", "3", {"green"}},                 // equality, converted by the database
+        {"", "WaRm", {"red", "amber"}},         // any text column
+        {"", "e", {"red", "blue", "green", "amber"}},
+        {"SHADE", "", {"red", "blue", "green", "amber"}}, // empty: the whole table
+    };
+    Start();
+    SelectTable("stock", "COLOURS");
+    Activate();
+    QTest::keyClick(form->DBGrid1, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->Filter_Edit) << "Ctrl+F";
+    for (const bool tableMode : {false, true}) {
+        if (tableMode)
+            form->Allow_Edits_CheckBox->click();
+        for (const FilterCase& c : cases) {
+            Filter(c.column, c.text);
+            EXPECT_EQ(Names(), c.names) << c.column << " " << c.text.toStdString() << " table mode " << tableMode;
+        }
+    }
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeFilter, TheSortStaysWhenTheFilterChanges)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    ClickTitle(1); // ascending
+    ClickTitle(1); // descending
+    Filter("NAME", "e");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"red", "green", "blue", "amber"}));
+    EXPECT_EQ(form->DBGrid1->TitleColor(1), Green);
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1);
+    EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    form->Allow_Edits_CheckBox->click();
+    ClickTitle(2);
+    Filter("", "re");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"green", "red"})) << "SHADE cold, then warm";
+    EXPECT_EQ(form->DBGrid1->TitleColor(2), Blue);
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 2);
+}
+
+TEST_F(DbscopeFilter, QuotesAndPercentSignsAreSearchedLiterally)
+{
+    widgettest::Connection other(stock.location());
+    for (const char* sql : {"create table NOTES (ID integer not null primary key, NAME varchar(30))",
+                            "insert into NOTES values (1, 'it''s 100% done')",
+                            "insert into NOTES values (2, 'its 100 done')",
+                            "insert into NOTES values (3, 'x'' or ''1''=''1')"}) {
+        other.Query.SetSQL(sql);
+        other.Query.ExecSQL();
+        other.Transaction.Commit();
+    }
+    Start();
+    SelectTable("stock", "NOTES");
+    Filter("", "'s 100%");
+    EXPECT_EQ(Names(), std::vector<std::string>{"it's 100% done"});
+    Filter("NAME", "' or '1'='1");
+    EXPECT_EQ(Names(), std::vector<std::string>{"x' or '1'='1"});
+    Filter("NAME", "%");
+    EXPECT_EQ(Names(), std::vector<std::string>{"it's 100% done"});
+}
+
+TEST_F(DbscopeFilter, AValueTheDatabaseCannotConvertIsReportedInTheStatusLine)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    for (const bool tableMode : {false, true}) {
+        if (tableMode)
+            form->Allow_Edits_CheckBox->click();
+        Filter("ID", "abc");
+        EXPECT_NE(Status().find("abc"), std::string::npos) << Status();
+        EXPECT_TRUE(errorBox.Messages.empty());
+        Filter("ID", "2");
+        EXPECT_EQ(Names(), std::vector<std::string>{"blue"});
+        EXPECT_EQ(Status(), "");
+    }
+}
+
+TEST_F(DbscopeFilter, APendingEditIsPostedBeforeTheFilterReopensTheTable)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    form->Allow_Edits_CheckBox->click();
+    Filter("SHADE", "warm");
+    ASSERT_EQ(Names(), (std::vector<std::string>{"red", "amber"}));
+    ClickCell(1, Column("NAME"));
+    QTest::keyClick(form->DBGrid1, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(form->DBGrid1->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "orange");
+    Filter("NAME", "an");
+    EXPECT_EQ(Names(), std::vector<std::string>{"orange"});
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeFilter, AnotherTableClearsTheFilter)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    Filter("NAME", "blue");
+    ASSERT_EQ(Names(), std::vector<std::string>{"blue"});
+    SelectTable("sales", "ORDERS");
+    EXPECT_TRUE(form->Filter_Edit->text().isEmpty());
+    EXPECT_EQ(form->FilterColumn_ComboBox->count(), 3) << "all columns, ORDER_NO, CUSTOMER";
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(Names().size(), 4u);
+}
+
+} // namespace
