@@ -1,6 +1,7 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "DelimitedText.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -84,6 +86,7 @@ TForm1::~TForm1()
     // half-destroyed window with its events and signals.
     TreeView1->viewport()->removeEventFilter(this);
     TreeView1->removeEventFilter(this);
+    DBGrid1->removeEventFilter(this);
     TreeView1->disconnect(this);
 }
 
@@ -159,6 +162,8 @@ void TForm1::CreateDataPage()
     DBGrid1 = new gui::TDBGrid(Splitter2);
     // Stored widths apply as they are, down to 0, which hides a column.
     DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    // Cells, rows and columns are selected for copying.
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
     QFont courier(QStringLiteral("Courier New"), 10);
     courier.setStyleHint(QFont::TypeWriter);
@@ -253,6 +258,7 @@ void TForm1::ConnectEvents()
             Guarded([this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1Change(current); }));
     TreeView1->viewport()->installEventFilter(this);
     TreeView1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
     connect(TreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(point)); });
     connect(Copy1, &QAction::triggered, this, Guarded([this] { Copy1Click(); }));
@@ -302,6 +308,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             TreeView1Click();
+        } else if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            CopySelectedCells();
+            used = true;
         } else if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             used = TreeView1KeyDown(key->key(), key->modifiers());
@@ -676,4 +686,39 @@ void TForm1::MarkSortedTitle(int column, bool descending)
 {
     DBGrid1->SetTitleColor(column, descending ? DescendingTitleColor : AscendingTitleColor);
     DBGrid1->SetSortArrow(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ------------------------------------------------------------------ copy
+
+void TForm1::CopySelectedCells()
+{
+    const QItemSelectionModel& selection = *DBGrid1->selectionModel();
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const QModelIndex& cell : selection.selectedIndexes()) {
+        rows.insert(cell.row());
+        columns.insert(cell.column());
+    }
+    if (rows.empty())
+        return;
+    const bool wholeColumns = std::all_of(columns.begin(), columns.end(),
+                                          [&](int column) { return selection.isColumnSelected(column); });
+    std::string text;
+    std::vector<TDelimitedValue> values;
+    if (wholeColumns) {
+        for (const int column : columns)
+            values.emplace_back(DBGrid1->ColumnFieldName(column).toStdString());
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
+    }
+    const QAbstractItemModel& model = *DBGrid1->model();
+    for (const int row : rows) {
+        values.clear();
+        for (const int column : columns) {
+            const QModelIndex cell = model.index(row, column);
+            const QVariant value = selection.isSelected(cell) ? cell.data(Qt::EditRole) : QVariant();
+            values.push_back(value.isValid() ? TDelimitedValue(value.toString().toStdString()) : std::nullopt);
+        }
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
+    }
+    CopyToClipboard(text);
 }

@@ -67,6 +67,9 @@ public:
     void ApplyColumnWidths();
     // Reopens the shown table with the filter bar's condition, its sort kept.
     void ApplyFilter();
+    // Puts the grid's selected cells on the clipboard, tab-separated; the
+    // titles come first when whole columns are selected.
+    void CopySelectedCells();
 
     // --- components
     QTreeWidget* TreeView1;

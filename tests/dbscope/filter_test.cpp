@@ -201,3 +201,45 @@ TEST_F(DbscopeFilter, AnotherTableClearsTheFilter)
 }
 
 } // namespace
+
+namespace {
+
+class DbscopeCopy : public DbscopeFilter {
+protected:
+    void SelectCells(int fromRow, int fromColumn, int toRow, int toColumn)
+    {
+        ClickCell(fromRow, fromColumn);
+        const QRect cell = form->DBGrid1->visualRect(form->DBGrid1->model()->index(toRow, toColumn));
+        QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell.center());
+    }
+    std::string CopyKeys()
+    {
+        SetClipboard("before");
+        QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        return Clipboard();
+    }
+};
+
+TEST_F(DbscopeCopy, CtrlCCopiesTheSelectedCellsTabSeparated)
+{
+    widgettest::Connection other(stock.location());
+    for (const char* sql : {"create table T (ID integer not null primary key, A varchar(20), B varchar(20))",
+                            "insert into T values (1, 'plain', null)",
+                            "insert into T values (2, 'tab' || ascii_char(9) || 'and \"quote\"', '')",
+                            "insert into T values (3, 'x', 'y')"}) {
+        other.Query.SetSQL(sql);
+        other.Query.ExecSQL();
+        other.Transaction.Commit();
+    }
+    Start();
+    SelectTable("stock", "T");
+    SelectCells(0, 1, 1, 2);
+    EXPECT_EQ(CopyKeys(), "plain\t\n\"tab\tand \"\"quote\"\"\"\t\n");
+    ClickCell(1, 0);
+    EXPECT_EQ(CopyKeys(), "2\n");
+    QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(CopyKeys(), "ID\tA\tB\n1\tplain\t\n2\t\"tab\tand \"\"quote\"\"\"\t\n3\tx\ty\n")
+        << "titles with all selected";
+}
+
+} // namespace
