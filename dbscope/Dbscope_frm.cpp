@@ -5,7 +5,9 @@
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
+#include "TableExporter.h"
 #include "TreeHitTest.h"
+#include "ktDialogs.h"
 #include "ktSuite.h"
 
 #include <QClipboard>
@@ -16,11 +18,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -164,6 +169,9 @@ void TForm1::CreateDataPage()
     DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
     // Cells, rows and columns are selected for copying.
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridPopupMenu = new QMenu(DBGrid1);
+    Export1 = GridPopupMenu->addAction(QStringLiteral("Export..."));
     DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
     QFont courier(QStringLiteral("Courier New"), 10);
     courier.setStyleHint(QFont::TypeWriter);
@@ -196,8 +204,10 @@ void TForm1::CreatePanel()
     Save_Column_Widths_UIButton = new QPushButton(QStringLiteral("Save Column Widths"), Panel1);
     Use_Widths_UICheckBox = new QCheckBox(QStringLiteral("Use Column Widths"), Panel1);
     Use_Widths_UICheckBox->setChecked(true);
+    Export_UIButton = new QPushButton(QStringLiteral("Export..."), Panel1);
     for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator1, Allow_Edits_CheckBox, Refresh_UIButton,
-                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox})
+                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox,
+                                                            Export_UIButton})
         layout->addWidget(control);
     layout->addStretch(1);
 }
@@ -289,6 +299,10 @@ void TForm1::ConnectEvents()
     connect(Filter_Edit, &QLineEdit::textChanged, FilterTimer, qOverload<>(&QTimer::start));
     connect(FilterColumn_ComboBox, &QComboBox::currentIndexChanged, FilterTimer, qOverload<>(&QTimer::start));
     connect(FilterTimer, &QTimer::timeout, this, Guarded([this] { ApplyFilter(); }));
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { GridPopupMenu->popup(DBGrid1->viewport()->mapToGlobal(point)); });
+    connect(Export1, &QAction::triggered, this, Guarded([this] { ExportClick(); }));
+    connect(Export_UIButton, &QPushButton::clicked, this, Guarded([this] { ExportClick(); }));
     CreateShortcuts();
 }
 
@@ -666,9 +680,16 @@ void TForm1::ReopenTableFiltered()
 void TForm1::ReopenQueryFiltered()
 {
     Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
-    const std::string order =
-        SortedField.empty() ? "" : " order by " + Quoted(SortedField) + (SortedDescending ? " desc" : " ");
-    Child_DataModule.OpenQuery(FilteredSelect(order));
+    Child_DataModule.OpenQuery(FilteredSelect(ShownOrder()));
+}
+
+std::string TForm1::ShownOrder() const
+{
+    if (Allow_Edits_CheckBox->isChecked()) {
+        const std::string& field = Child_DataModule.IBTable1->IndexFieldNames();
+        return field.empty() ? "" : " order by " + Quoted(field);
+    }
+    return SortedField.empty() ? "" : " order by " + Quoted(SortedField) + (SortedDescending ? " desc" : " ");
 }
 
 void TForm1::ShowSortMark()
@@ -721,4 +742,53 @@ void TForm1::CopySelectedCells()
         text += DelimitedLine(values, TDelimitedFormat::Tsv);
     }
     CopyToClipboard(text);
+}
+
+// ------------------------------------------------------------------ export
+
+void TForm1::ExportClick()
+{
+    if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
+        return;
+    const std::optional<std::string> fileName = ktDialogs().SaveFileDialog(
+        {"Export", "CSV files (*.csv)|*.csv|Tab-separated text (*.txt;*.tsv)|*.txt;*.tsv|All files (*.*)|*.*", "",
+         CurrentTable + ".csv"});
+    if (fileName)
+        ExportTo(*fileName);
+}
+
+void TForm1::ExportTo(const std::string& FileName)
+{
+    const std::filesystem::path path(FileName);
+    const std::string extension = path.extension().string();
+    const TDelimitedFormat format =
+        extension == ".txt" || extension == ".tsv" ? TDelimitedFormat::Tsv : TDelimitedFormat::Csv;
+    std::uint64_t written = 0;
+    bool finished = false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw std::runtime_error("Cannot write the file " + FileName);
+        QProgressDialog progress(QStringLiteral("Exporting %1...").arg(QString::fromStdString(CurrentTable)),
+                                 QStringLiteral("Cancel"), 0, 0, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        finished = ExportSelect(*Child_DataModule.IBDatabase_Basic, FilteredSelect(ShownOrder()),
+                                CurrentFilter().Params, format, out, [&](std::uint64_t rows) {
+                                    written = rows;
+                                    progress.setLabelText(QStringLiteral("%L1 rows written").arg(rows));
+                                    QCoreApplication::processEvents();
+                                    return !progress.wasCanceled();
+                                });
+        if (finished && !out.flush())
+            throw std::runtime_error("Cannot write the file " + FileName);
+    }
+    if (!finished) {
+        std::filesystem::remove(path);
+        StatusBar1->showMessage(QStringLiteral("Export cancelled"));
+        return;
+    }
+    StatusBar1->showMessage(
+        QStringLiteral("%L1 rows exported to %2").arg(written).arg(QString::fromStdString(FileName)));
 }

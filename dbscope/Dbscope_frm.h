@@ -70,6 +70,12 @@ public:
     // Puts the grid's selected cells on the clipboard, tab-separated; the
     // titles come first when whole columns are selected.
     void CopySelectedCells();
+    // Asks for a file and writes all rows of the table (filter and sort as
+    // shown) to it: CSV, or tab-separated for a .txt or .tsv name.
+    void ExportClick();
+    // The same to a named file, with a progress dialog that can cancel it
+    // (the file is then removed).
+    void ExportTo(const std::string& FileName);
 
     // --- components
     QTreeWidget* TreeView1;
@@ -87,6 +93,10 @@ public:
     QPushButton* Refresh_UIButton;
     QPushButton* Save_Column_Widths_UIButton;
     QCheckBox* Use_Widths_UICheckBox;
+    QPushButton* Export_UIButton;
+    // The grid's popup menu.
+    QMenu* GridPopupMenu;
+    QAction* Export1;
     // The filter bar above the grid: the column chooser ("all columns" first)
     // and the text box; the filter applies after a short pause in typing.
     QWidget* FilterBar;
@@ -148,6 +158,8 @@ private:
     void ReopenQueryFiltered();
     // The query mode's select of the current table with the filter and an order.
     std::string FilteredSelect(const std::string& order) const;
+    // " order by ..." of the shown rows' sort, or nothing.
+    std::string ShownOrder() const;
 
     std::vector<TFilterColumn> FilterColumns;
     std::string FilterSection; // alias "." table the filter bar belongs to

@@ -2,7 +2,12 @@
 #include "window_fixture.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <filesystem>
 
 #include <algorithm>
 
@@ -240,6 +245,75 @@ TEST_F(DbscopeCopy, CtrlCCopiesTheSelectedCellsTabSeparated)
     QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(CopyKeys(), "ID\tA\tB\n1\tplain\t\n2\t\"tab\tand \"\"quote\"\"\"\t\n3\tx\ty\n")
         << "titles with all selected";
+}
+
+} // namespace
+
+namespace {
+
+class DbscopeExport : public DbscopeFilter {
+protected:
+    void Execute(const std::vector<std::string>& statements)
+    {
+        widgettest::Connection other(stock.location());
+        for (const std::string& sql : statements) {
+            other.Query.SetSQL(sql);
+            other.Query.ExecSQL();
+            other.Transaction.Commit();
+        }
+    }
+    // Clicks Export... and answers the file dialog with the file.
+    void ExportAs(const std::string& name)
+    {
+        dialogs.QueueSaveFile(folder.file(name));
+        QTest::mouseClick(form->Export_UIButton, Qt::LeftButton);
+    }
+    std::string Read(const std::string& name) const { return testsupport::readFile(folder.file(name)); }
+};
+
+TEST_F(DbscopeExport, WritesAllFilteredSortedRowsAsCsvOrTabSeparatedText)
+{
+    Execute({"create table T (ID integer not null primary key, A varchar(30), B varchar(10))",
+             "insert into T values (1, 'comma, \"quoted\"', null)",
+             "insert into T values (2, 'two' || ascii_char(13) || ascii_char(10) || 'lines', '')",
+             "insert into T values (3, 'left out', 'x')",
+             "insert into T values (4, 'plain', 'y')"});
+    Start();
+    SelectTable("stock", "T");
+    ClickTitle(0);
+    ClickTitle(0); // descending
+    Filter("", "o");
+    ExportAs("t.csv");
+    EXPECT_EQ(Read("t.csv"), "ID,A,B\r\n"
+                             "3,left out,x\r\n"
+                             "2,\"two\r\nlines\",\"\"\r\n"
+                             "1,\"comma, \"\"quoted\"\"\",\r\n");
+    Filter("A", "a");
+    form->Allow_Edits_CheckBox->click();
+    ExportAs("t.txt");
+    EXPECT_EQ(Read("t.txt"), "ID\tA\tB\n1\t\"comma, \"\"quoted\"\"\"\t\n4\tplain\ty\n");
+    EXPECT_TRUE(errorBox.Messages.empty());
+    EXPECT_TRUE(dialogs.AllAnswersUsed());
+}
+
+TEST_F(DbscopeExport, CancellingTheProgressDialogStopsTheExportAndRemovesTheFile)
+{
+    Execute({"create table BIG (ID integer not null primary key)",
+             "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+             "insert into BIG values (:i); i = i + 1; end end"});
+    Start();
+    SelectTable("stock", "BIG");
+    QTimer::singleShot(0, form.get(), [this] {
+        auto* progress = form->findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    ExportAs("big.csv");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("big.csv")));
+    EXPECT_EQ(Status(), "Export cancelled");
+    ExportAs("big.csv");
+    const std::string all = Read("big.csv");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5001);
 }
 
 } // namespace
