@@ -112,6 +112,12 @@ void TForm1::CreateComponents()
     layout->addWidget(Splitter1, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    RowCount_Label = new QLabel(StatusBar1);
+    CountRows_Button = new QToolButton(StatusBar1);
+    CountRows_Button->setText(QStringLiteral("Count rows (F6)"));
+    StatusBar1->addPermanentWidget(RowCount_Label);
+    StatusBar1->addPermanentWidget(CountRows_Button);
+    RowCounter1 = new TRowCounter(this);
     layout->addWidget(StatusBar1);
 
     CreateTree();
@@ -238,6 +244,8 @@ void TForm1::CreateShortcuts()
         Filter_Edit->setFocus(Qt::ShortcutFocusReason);
         Filter_Edit->selectAll();
     });
+    auto* count = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(count, &QShortcut::activated, CountRows_Button, &QToolButton::click);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, Refresh_UIButton, &QPushButton::click);
 }
@@ -304,6 +312,20 @@ void TForm1::ConnectEvents()
     connect(Export1, &QAction::triggered, this, Guarded([this] { ExportClick(); }));
     connect(Export_UIButton, &QPushButton::clicked, this, Guarded([this] { ExportClick(); }));
     CreateShortcuts();
+    connect(CountRows_Button, &QToolButton::clicked, this, Guarded([this] { CountRowsClick(); }));
+    connect(RowCounter1, &TRowCounter::Counted, this, [this](qint64 rows) {
+        FullRowCount = rows;
+        CountFinished({});
+    });
+    connect(RowCounter1, &TRowCounter::Failed, this, [this](const QString& message) { CountFinished(message); });
+    QAbstractItemModel* rows = DBGrid1->model();
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        RowCounter1->Abandon();
+        FullRowCount = -1;
+        CountFinished({});
+    });
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows, signal, this, [this] { ShowRowCount(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -791,4 +813,48 @@ void TForm1::ExportTo(const std::string& FileName)
     }
     StatusBar1->showMessage(
         QStringLiteral("%L1 rows exported to %2").arg(written).arg(QString::fromStdString(FileName)));
+}
+
+// ------------------------------------------------------------------ row counts
+
+void TForm1::ShowRowCount()
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const TDataSet* dataSet = DBGrid1->GridModel().DataSet();
+    if (!dataSet || !dataSet->Active()) {
+        RowCount_Label->clear();
+        return;
+    }
+    const QString read = numbers.toString(dataSet->RecordCount());
+    QString text = dataSet->AllFetched() ? QStringLiteral("%1 rows").arg(read)
+                                         : QStringLiteral("%1 rows read, more to come").arg(read);
+    if (RowCounter1->Running())
+        text += QStringLiteral("; counting...");
+    else if (FullRowCount >= 0)
+        text += QStringLiteral("; %1 in all").arg(numbers.toString(FullRowCount));
+    RowCount_Label->setText(text);
+}
+
+void TForm1::CountRowsClick()
+{
+    if (RowCounter1->Running()) {
+        RowCounter1->Cancel();
+        return;
+    }
+    if (CurrentTable.empty() || !DBGrid1->DataSource())
+        return;
+    const TIBDatabase& database = *Child_DataModule.IBDatabase_Basic;
+    const TTableFilter filter = CurrentFilter();
+    RowCounter1->Start(database.DatabaseName(), database.UserName(),
+                       "select count(*) from " + Quoted(CurrentTable) + filter.WhereClause(), filter.Params);
+    CountRows_Button->setText(QStringLiteral("Cancel count (F6)"));
+    ShowRowCount();
+}
+
+void TForm1::CountFinished(const QString& problem)
+{
+    CountRows_Button->setText(QStringLiteral("Count rows (F6)"));
+    if (!problem.isEmpty())
+        StatusBar1->showMessage(QStringLiteral("The rows were not counted: %1").arg(problem));
+    ShowRowCount();
 }

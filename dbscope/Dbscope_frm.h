@@ -10,12 +10,15 @@
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
 #include "Memo.h"
+#include "RowCounter.h"
 #include "TableFilter.h"
 #include "ktINI_File.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -76,6 +79,9 @@ public:
     // The same to a named file, with a progress dialog that can cancel it
     // (the file is then removed).
     void ExportTo(const std::string& FileName);
+    // Counts the table's rows with the filter in the background (F6); while
+    // a count runs, cancels it.
+    void CountRowsClick();
 
     // --- components
     QTreeWidget* TreeView1;
@@ -109,6 +115,10 @@ public:
     QAction* Copy1;
     QAction* PopupMenu_DatabasePath;
     std::unique_ptr<TktINI_File> ktINI_File1;
+    // In the status line: the rows read, and the full count on request.
+    QLabel* RowCount_Label;
+    QToolButton* CountRows_Button;
+    TRowCounter* RowCounter1;
 
     // --- window state
     std::string CurrentTable;
@@ -161,6 +171,11 @@ private:
     // " order by ..." of the shown rows' sort, or nothing.
     std::string ShownOrder() const;
 
+    // Shows the rows read (and the full count when known) in the status line.
+    void ShowRowCount();
+    void CountFinished(const QString& problem);
+
+    qint64 FullRowCount = -1; // -1: not counted since the last opening
     std::vector<TFilterColumn> FilterColumns;
     std::string FilterSection; // alias "." table the filter bar belongs to
 

@@ -317,3 +317,42 @@ TEST_F(DbscopeExport, CancellingTheProgressDialogStopsTheExportAndRemovesTheFile
 }
 
 } // namespace
+
+namespace {
+
+class DbscopeRowCount : public DbscopeExport {
+protected:
+    std::string RowCount() const { return form->RowCount_Label->text().toStdString(); }
+    void PressF6AndWait()
+    {
+        QTest::keyClick(form->DBGrid1, Qt::Key_F6);
+        ASSERT_TRUE(form->RowCounter1->Running());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RowCounter1->Running(); }, 60000));
+    }
+};
+
+TEST_F(DbscopeRowCount, TheStatusLineTellsTheRowsReadAndOnF6TheFullCountWithTheFilter)
+{
+    Execute({"create table BIG (ID integer not null primary key, KIND varchar(4))",
+             "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+             "insert into BIG values (:i, iif(mod(:i, 2) = 0, 'even', 'odd')); i = i + 1; end end"});
+    Start();
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(RowCount(), "4 rows");
+    SelectTable("stock", "BIG");
+    Activate();
+    EXPECT_NE(RowCount().find(" rows read, more to come"), std::string::npos) << RowCount();
+    PressF6AndWait();
+    EXPECT_NE(RowCount().find("; 5,000 in all"), std::string::npos) << RowCount();
+    Filter("KIND", "EVEN");
+    EXPECT_EQ(RowCount().find("in all"), std::string::npos) << "a reopening forgets the count";
+    PressF6AndWait();
+    EXPECT_NE(RowCount().find("; 2,500 in all"), std::string::npos) << RowCount();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier); // reads on to the end
+        return RowCount() == "2,500 rows; 2,500 in all";
+    })) << RowCount();
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+} // namespace
