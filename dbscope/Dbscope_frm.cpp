@@ -34,6 +34,7 @@ const QColor AscendingTitleColor(0, 0, 255);
 const QColor DescendingTitleColor(0, 128, 0);
 // The pause in typing after which the filter applies.
 constexpr int FilterPauseMs = 300;
+const char* const GeometrySection = "Dbscope Window";
 
 // 0 for the root, 1 for an alias, 2 for a table.
 int NodeLevel(const QTreeWidgetItem& node)
@@ -83,6 +84,7 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), C
     CreateIniFile();
     ConnectEvents();
     FormCreate();
+    RestoreGeometry();
 }
 
 TForm1::~TForm1()
@@ -388,6 +390,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
         ResetFilterFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
+        ApplyPendingGridHeight();
         break;
     default:
         break;
@@ -491,6 +494,8 @@ void TForm1::closeEvent(QCloseEvent* event)
             return;
         }
         PostPendingEdit();
+        // A file that cannot be written is reported; the window still closes.
+        gui::Guarded([this] { SaveGeometry(); })();
         QWidget::closeEvent(event);
     } catch (...) {
         event->ignore();
@@ -857,4 +862,59 @@ void TForm1::CountFinished(const QString& problem)
     if (!problem.isEmpty())
         StatusBar1->showMessage(QStringLiteral("The rows were not counted: %1").arg(problem));
     ShowRowCount();
+}
+
+// ------------------------------------------------------------------ geometry
+
+void TForm1::RestoreGeometry()
+{
+    TStringList keys;
+    ktINI_File1->ReadSection(GeometrySection, keys);
+    if (keys.Count() == 0)
+        return;
+    const auto read = [this](const char* key, int value) {
+        return ktINI_File1->ReadInteger(GeometrySection, key, value);
+    };
+    const QRect frame(read("Left", x()), read("Top", y()), read("Width", width()), read("Height", height()));
+    resize(frame.size().expandedTo(minimumSizeHint()));
+    // A position off every screen (a screen that went) is not restored.
+    if (QGuiApplication::screenAt(frame.center()))
+        move(frame.topLeft());
+    PendingTreeWidth = read("TreeWidth", -1);
+    PendingGridHeight = read("GridHeight", -1);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (PendingTreeWidth < 0)
+        return;
+    const QList<int> sizes = Splitter1->sizes();
+    Splitter1->setSizes({PendingTreeWidth, std::max(sizes.value(0) + sizes.value(1) - PendingTreeWidth, 1)});
+    PendingTreeWidth = -1;
+}
+
+void TForm1::ApplyPendingGridHeight()
+{
+    if (PendingGridHeight < 0)
+        return;
+    const QList<int> sizes = Splitter2->sizes();
+    Splitter2->setSizes({PendingGridHeight, std::max(sizes.value(0) + sizes.value(1) - PendingGridHeight, 1)});
+    PendingGridHeight = -1;
+}
+
+void TForm1::SaveGeometry()
+{
+    const std::pair<const char*, int> values[] = {
+        {"Left", x()},
+        {"Top", y()},
+        {"Width", width()},
+        {"Height", height()},
+        {"TreeWidth", Splitter1->sizes().value(0)},
+        {"GridHeight", Splitter2->sizes().value(0)},
+    };
+    for (const auto& [key, value] : values)
+        ktINI_File1->WriteString(GeometrySection, key, std::to_string(value));
+    ktINI_File1->SetWriteMode(ktWM_AddSection);
+    ktINI_File1->Save();
 }

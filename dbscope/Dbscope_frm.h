@@ -132,6 +132,8 @@ public:
 protected:
     // Posts a pending edit of the table first; when that fails the window stays open.
     void closeEvent(QCloseEvent* event) override;
+    // Applies the restored tree width once the window has its size.
+    void showEvent(QShowEvent* event) override;
     // The tree's mouse moves and clicks (on its client area) and its keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -174,7 +176,14 @@ private:
     // Shows the rows read (and the full count when known) in the status line.
     void ShowRowCount();
     void CountFinished(const QString& problem);
+    // The window's size, position and splitters in a section of the INI
+    // file of their own; saving rewrites only that section.
+    void RestoreGeometry();
+    void SaveGeometry();
+    void ApplyPendingGridHeight();
 
+    int PendingTreeWidth = -1;  // restored, applied when the window is shown
+    int PendingGridHeight = -1; // restored, applied when the page is first shown
     qint64 FullRowCount = -1; // -1: not counted since the last opening
     std::vector<TFilterColumn> FilterColumns;
     std::string FilterSection; // alias "." table the filter bar belongs to

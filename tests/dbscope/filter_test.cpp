@@ -356,3 +356,34 @@ TEST_F(DbscopeRowCount, TheStatusLineTellsTheRowsReadAndOnF6TheFullCountWithTheF
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DbscopeFilter, SizePositionAndSplittersComeBackAtTheNextStartWithTheRestOfTheIniFileKept)
+{
+    const std::string before = "; Dbscope settings\r\n[stock.COLOURS]\r\nID = 33\r\n\r\n[Other]\r\nKey = value\r\n";
+    testsupport::writeFile(WidthFile(), before);
+    Start();
+    SelectTable("stock", "COLOURS");
+    form->resize(1200, 600);
+    form->move(30, 40);
+    form->Splitter1->setSizes({250, 950});
+    form->Splitter2->setSizes({300, 100});
+    const QRect frame = form->geometry();
+    const int grid = form->Splitter2->sizes().value(0);
+    ASSERT_TRUE(form->close());
+    const std::string after = testsupport::readFile(WidthFile());
+    EXPECT_EQ(after.substr(0, before.size()), before) << "the other sections stay as they were";
+    EXPECT_NE(after.find("[Dbscope Window]\r\n"), std::string::npos) << after;
+
+    form.reset();
+    session.reset();
+    FreeFirebird_Location();
+    Start();
+    EXPECT_EQ(form->geometry(), frame);
+    EXPECT_EQ(form->Splitter1->sizes().value(0), 250);
+    SelectTable("stock", "COLOURS");
+    EXPECT_EQ(form->Splitter2->sizes().value(0), grid) << "when the grid is first shown";
+}
+
+} // namespace
