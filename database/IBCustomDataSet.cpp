@@ -43,6 +43,11 @@ void TIBCustomDataSet::SetDatabase(TIBDatabase* database)
         FDatabase->AddDataSet(this);
 }
 
+void TIBCustomDataSet::SetSelectParams(const std::vector<TFbParam>& params)
+{
+    FSelectParams = params;
+}
+
 TIBTransaction* TIBCustomDataSet::Transaction() const
 {
     if (FTransaction)
@@ -91,7 +96,7 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
     auto statement = std::make_unique<TFbStatement>(FDatabase->CheckedHandle(), transaction, sql);
     if (!statement->ReturnsRows())
         throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
-    statement->OpenCursor(transaction);
+    statement->OpenCursor(transaction, FSelectParams);
     std::vector<TFieldDef> defs;
     std::vector<TCellFormat> formats;
     for (const TFbColumn& c : statement->Columns()) {

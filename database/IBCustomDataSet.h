@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TIBDatabase;
 class TIBTransaction;
@@ -26,6 +27,10 @@ public:
     // transaction's connection. EDatabaseError while open.
     TIBTransaction* Transaction() const;
     void SetTransaction(TIBTransaction* transaction);
+
+    // Values for the "?" markers of the select, in their order; they take
+    // effect at the next Open.
+    void SetSelectParams(const std::vector<TFbParam>& params);
 
 protected:
     // The select that Open runs.
@@ -61,4 +66,5 @@ private:
     TIBDatabase* FDatabase = nullptr;
     TIBTransaction* FTransaction = nullptr;
     std::unique_ptr<TFbStatement> FStatement;
+    std::vector<TFbParam> FSelectParams;
 };

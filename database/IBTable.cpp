@@ -111,6 +111,8 @@ std::string TIBTable::SelectSQL()
     std::string table = QuoteName(FTableName);
     std::string sql = FKeyFields.empty() ? "select " + table + ".*, " + table + "." + kDatabaseKey + " from " + table
                                          : "select * from " + table;
+    if (!FFilter.empty())
+        sql += " where (" + FFilter + ")";
     std::vector<std::string> order = SplitFieldNames(FIndexFieldNames);
     if (order.empty())
         order = FKeyFields;

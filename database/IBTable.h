@@ -21,6 +21,11 @@ public:
     const std::string& IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const std::string& names);
 
+    // A condition that limits the rows (its values as select parameters);
+    // empty: all rows. Takes effect at the next Open.
+    const std::string& Filter() const { return FFilter; }
+    void SetFilter(const std::string& condition) { FFilter = condition; }
+
     // Rows are found by the primary key, or by the database key where the
     // table has none. Each change runs in the table's transaction.
     bool CanModify() const override { return Active(); }
@@ -41,5 +46,6 @@ private:
 
     std::string FTableName;
     std::string FIndexFieldNames;
+    std::string FFilter;
     std::vector<std::string> FKeyFields; // primary key columns; empty: database key
 };

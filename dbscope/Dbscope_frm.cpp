@@ -1,10 +1,13 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "DelimitedText.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
+#include "TableExporter.h"
 #include "TreeHitTest.h"
+#include "ktDialogs.h"
 #include "ktSuite.h"
 
 #include <QClipboard>
@@ -15,15 +18,23 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressDialog>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace {
 
 const QColor AscendingTitleColor(0, 0, 255);
 const QColor DescendingTitleColor(0, 128, 0);
+// The pause in typing after which the filter applies.
+constexpr int FilterPauseMs = 300;
+const char* const GeometrySection = "Dbscope Window";
 
 // 0 for the root, 1 for an alias, 2 for a table.
 int NodeLevel(const QTreeWidgetItem& node)
@@ -73,6 +84,7 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), C
     CreateIniFile();
     ConnectEvents();
     FormCreate();
+    RestoreGeometry();
 }
 
 TForm1::~TForm1()
@@ -81,6 +93,7 @@ TForm1::~TForm1()
     // half-destroyed window with its events and signals.
     TreeView1->viewport()->removeEventFilter(this);
     TreeView1->removeEventFilter(this);
+    DBGrid1->removeEventFilter(this);
     TreeView1->disconnect(this);
 }
 
@@ -101,6 +114,12 @@ void TForm1::CreateComponents()
     layout->addWidget(Splitter1, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    RowCount_Label = new QLabel(StatusBar1);
+    CountRows_Button = new QToolButton(StatusBar1);
+    CountRows_Button->setText(QStringLiteral("Count rows (F6)"));
+    StatusBar1->addPermanentWidget(RowCount_Label);
+    StatusBar1->addPermanentWidget(CountRows_Button);
+    RowCounter1 = new TRowCounter(this);
     layout->addWidget(StatusBar1);
 
     CreateTree();
@@ -147,12 +166,20 @@ void TForm1::CreateDataPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    CreateFilterBar();
+    layout->addWidget(FilterBar);
+
     Splitter2 = new QSplitter(Qt::Vertical, TabSheet1);
     Splitter2->setHandleWidth(2);
     Splitter2->setChildrenCollapsible(false);
     DBGrid1 = new gui::TDBGrid(Splitter2);
     // Stored widths apply as they are, down to 0, which hides a column.
     DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    // Cells, rows and columns are selected for copying.
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridPopupMenu = new QMenu(DBGrid1);
+    Export1 = GridPopupMenu->addAction(QStringLiteral("Export..."));
     DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
     QFont courier(QStringLiteral("Courier New"), 10);
     courier.setStyleHint(QFont::TypeWriter);
@@ -185,10 +212,44 @@ void TForm1::CreatePanel()
     Save_Column_Widths_UIButton = new QPushButton(QStringLiteral("Save Column Widths"), Panel1);
     Use_Widths_UICheckBox = new QCheckBox(QStringLiteral("Use Column Widths"), Panel1);
     Use_Widths_UICheckBox->setChecked(true);
+    Export_UIButton = new QPushButton(QStringLiteral("Export..."), Panel1);
     for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator1, Allow_Edits_CheckBox, Refresh_UIButton,
-                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox})
+                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox,
+                                                            Export_UIButton})
         layout->addWidget(control);
     layout->addStretch(1);
+}
+
+void TForm1::CreateFilterBar()
+{
+    FilterBar = new QWidget(TabSheet1);
+    auto* layout = new QHBoxLayout(FilterBar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(6);
+    FilterColumn_ComboBox = new QComboBox(FilterBar);
+    FilterColumn_ComboBox->addItem(QStringLiteral("all columns"));
+    FilterColumn_ComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Filter_Edit = new QLineEdit(FilterBar);
+    Filter_Edit->setPlaceholderText(QStringLiteral("Filter (Ctrl+F)"));
+    Filter_Edit->setClearButtonEnabled(true);
+    layout->addWidget(FilterColumn_ComboBox);
+    layout->addWidget(Filter_Edit, 1);
+    FilterTimer = new QTimer(this);
+    FilterTimer->setSingleShot(true);
+    FilterTimer->setInterval(FilterPauseMs);
+}
+
+void TForm1::CreateShortcuts()
+{
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        Filter_Edit->setFocus(Qt::ShortcutFocusReason);
+        Filter_Edit->selectAll();
+    });
+    auto* count = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(count, &QShortcut::activated, CountRows_Button, &QToolButton::click);
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, Refresh_UIButton, &QPushButton::click);
 }
 
 // The browser's own INI file: the program's name with ".ini" in its folder,
@@ -217,6 +278,7 @@ void TForm1::ConnectEvents()
             Guarded([this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1Change(current); }));
     TreeView1->viewport()->installEventFilter(this);
     TreeView1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
     connect(TreeView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(point)); });
     connect(Copy1, &QAction::triggered, this, Guarded([this] { Copy1Click(); }));
@@ -244,6 +306,28 @@ void TForm1::ConnectEvents()
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
             Guarded([this] { Save_Column_Widths_UIButtonClick(); }));
     connect(Use_Widths_UICheckBox, &QCheckBox::toggled, this, Guarded([this] { Use_Widths_UICheckBoxClick(); }));
+    connect(Filter_Edit, &QLineEdit::textChanged, FilterTimer, qOverload<>(&QTimer::start));
+    connect(FilterColumn_ComboBox, &QComboBox::currentIndexChanged, FilterTimer, qOverload<>(&QTimer::start));
+    connect(FilterTimer, &QTimer::timeout, this, Guarded([this] { ApplyFilter(); }));
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { GridPopupMenu->popup(DBGrid1->viewport()->mapToGlobal(point)); });
+    connect(Export1, &QAction::triggered, this, Guarded([this] { ExportClick(); }));
+    connect(Export_UIButton, &QPushButton::clicked, this, Guarded([this] { ExportClick(); }));
+    CreateShortcuts();
+    connect(CountRows_Button, &QToolButton::clicked, this, Guarded([this] { CountRowsClick(); }));
+    connect(RowCounter1, &TRowCounter::Counted, this, [this](qint64 rows) {
+        FullRowCount = rows;
+        CountFinished({});
+    });
+    connect(RowCounter1, &TRowCounter::Failed, this, [this](const QString& message) { CountFinished(message); });
+    QAbstractItemModel* rows = DBGrid1->model();
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        RowCounter1->Abandon();
+        FullRowCount = -1;
+        CountFinished({});
+    });
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(rows, signal, this, [this] { ShowRowCount(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -262,6 +346,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             TreeView1Click();
+        } else if (watched == DBGrid1 && event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            CopySelectedCells();
+            used = true;
         } else if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             used = TreeView1KeyDown(key->key(), key->modifiers());
@@ -299,8 +387,10 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     case 2:
         SelectAlias(Caption(*Node->parent()));
         CurrentTable = Caption(*Node);
+        ResetFilterFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
+        ApplyPendingGridHeight();
         break;
     default:
         break;
@@ -404,6 +494,8 @@ void TForm1::closeEvent(QCloseEvent* event)
             return;
         }
         PostPendingEdit();
+        // A file that cannot be written is reported; the window still closes.
+        gui::Guarded([this] { SaveGeometry(); })();
         QWidget::closeEvent(event);
     } catch (...) {
         event->ignore();
@@ -427,6 +519,7 @@ void TForm1::Allow_Edits_CheckBoxClick()
         BindDataControls(Child_DataModule.Query_DataSource.get());
         OpenTableQuery(CurrentTable);
     }
+    FillFilterColumns();
     ApplyColumnWidths();
 }
 
@@ -439,6 +532,9 @@ void TForm1::OpenTableForEdit(const std::string& Table)
         if (Child_DataModule.IBTransaction_Basic->InTransaction())
             Child_DataModule.IBTransaction_Basic->Rollback();
         table.SetTableName(Table);
+        const TTableFilter filter = CurrentFilter();
+        table.SetFilter(filter.Condition);
+        table.SetSelectParams(filter.Params);
         table.Open();
     } catch (const std::exception& error) {
         Child_DataModule.HandleDatabaseError(error.what(), &table);
@@ -448,7 +544,10 @@ void TForm1::OpenTableForEdit(const std::string& Table)
 void TForm1::OpenTableQuery(const std::string& Table)
 {
     DBRichEdit1->SetDataField("");
-    Child_DataModule.OpenQuery("select * from " + Quoted(Table));
+    SortedField.clear();
+    const TTableFilter filter = CurrentFilter();
+    Child_DataModule.IBQuery_Basic->SetSelectParams(filter.Params);
+    Child_DataModule.OpenQuery("select * from " + Quoted(Table) + filter.WhereClause());
 }
 
 void TForm1::Refresh_UIButtonClick()
@@ -465,11 +564,13 @@ void TForm1::DBGrid1TitleClick(int Column)
     const int position = Column;
     if (Allow_Edits_CheckBox->isChecked()) {
         Child_DataModule.IBTable1->SetIndexFieldNames(fieldName);
-        DBGrid1->SetTitleColor(position, AscendingTitleColor);
+        MarkSortedTitle(position, false);
     } else {
-        Child_DataModule.OpenQuery("select * from " + Quoted(CurrentTable) + " order by " + Quoted(fieldName) + " " +
-                                   SortSuffix);
-        DBGrid1->SetTitleColor(position, SortSuffix.empty() ? AscendingTitleColor : DescendingTitleColor);
+        Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
+        Child_DataModule.OpenQuery(FilteredSelect(" order by " + Quoted(fieldName) + " " + SortSuffix));
+        SortedField = fieldName;
+        SortedDescending = !SortSuffix.empty();
+        MarkSortedTitle(position, SortedDescending);
         SortSuffix = SortSuffix.empty() ? "desc" : "";
     }
     ApplyColumnWidths();
@@ -525,4 +626,295 @@ void TForm1::ApplyColumnWidths()
 void TForm1::Use_Widths_UICheckBoxClick()
 {
     ApplyColumnWidths();
+}
+
+// ------------------------------------------------------------------ the filter
+
+TTableFilter TForm1::CurrentFilter() const
+{
+    const std::string column =
+        FilterColumn_ComboBox->currentIndex() > 0 ? FilterColumn_ComboBox->currentText().toStdString() : "";
+    return BuildTableFilter(FilterColumns, column, Filter_Edit->text().toStdString());
+}
+
+std::string TForm1::FilteredSelect(const std::string& order) const
+{
+    return "select * from " + Quoted(CurrentTable) + CurrentFilter().WhereClause() + order;
+}
+
+void TForm1::ResetFilterFor(const std::string& section)
+{
+    if (section == FilterSection)
+        return;
+    FilterSection = section;
+    FilterColumns.clear();
+    const QSignalBlocker quietText(Filter_Edit);
+    const QSignalBlocker quietColumns(FilterColumn_ComboBox);
+    Filter_Edit->clear();
+    while (FilterColumn_ComboBox->count() > 1)
+        FilterColumn_ComboBox->removeItem(1);
+    FilterColumn_ComboBox->setCurrentIndex(0);
+    FilterTimer->stop();
+}
+
+void TForm1::FillFilterColumns()
+{
+    const TDataSet* dataSet = DBGrid1->GridModel().DataSet();
+    if (!FilterColumns.empty() || !dataSet || !dataSet->Active())
+        return;
+    const QSignalBlocker quiet(FilterColumn_ComboBox);
+    for (int index = 0; index < dataSet->FieldCount(); ++index) {
+        const TField& field = dataSet->Fields(index);
+        if (!Filterable(field.DataType()))
+            continue;
+        FilterColumns.push_back(TFilterColumn{field.FieldName(), field.DataType()});
+        FilterColumn_ComboBox->addItem(QString::fromStdString(field.FieldName()));
+    }
+}
+
+void TForm1::ApplyFilter()
+{
+    FilterTimer->stop();
+    if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
+        return;
+    PostPendingEdit();
+    StatusBar1->clearMessage();
+    DBRichEdit1->SetDataField("");
+    try {
+        if (Allow_Edits_CheckBox->isChecked())
+            ReopenTableFiltered();
+        else
+            ReopenQueryFiltered();
+    } catch (const std::exception& error) {
+        StatusBar1->showMessage(QStringLiteral("The filter cannot use \"%1\": %2")
+                                    .arg(Filter_Edit->text(), QString::fromStdString(error.what()).simplified()));
+    }
+    FillFilterColumns();
+    ShowSortMark();
+    ApplyColumnWidths();
+}
+
+void TForm1::ReopenTableFiltered()
+{
+    TIBTable& table = *Child_DataModule.IBTable1;
+    const TTableFilter filter = CurrentFilter();
+    table.Close();
+    table.SetFilter(filter.Condition);
+    table.SetSelectParams(filter.Params);
+    table.Open();
+}
+
+void TForm1::ReopenQueryFiltered()
+{
+    Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
+    Child_DataModule.OpenQuery(FilteredSelect(ShownOrder()));
+}
+
+std::string TForm1::ShownOrder() const
+{
+    if (Allow_Edits_CheckBox->isChecked()) {
+        const std::string& field = Child_DataModule.IBTable1->IndexFieldNames();
+        return field.empty() ? "" : " order by " + Quoted(field);
+    }
+    return SortedField.empty() ? "" : " order by " + Quoted(SortedField) + (SortedDescending ? " desc" : " ");
+}
+
+void TForm1::ShowSortMark()
+{
+    const bool tableMode = Allow_Edits_CheckBox->isChecked();
+    const std::string field = tableMode ? Child_DataModule.IBTable1->IndexFieldNames() : SortedField;
+    if (field.empty())
+        return;
+    for (int column = 0; column < DBGrid1->ColumnCount(); ++column)
+        if (DBGrid1->ColumnFieldName(column).toStdString() == field)
+            MarkSortedTitle(column, !tableMode && SortedDescending);
+}
+
+void TForm1::MarkSortedTitle(int column, bool descending)
+{
+    DBGrid1->SetTitleColor(column, descending ? DescendingTitleColor : AscendingTitleColor);
+    DBGrid1->SetSortArrow(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// ------------------------------------------------------------------ copy
+
+void TForm1::CopySelectedCells()
+{
+    const QItemSelectionModel& selection = *DBGrid1->selectionModel();
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const QModelIndex& cell : selection.selectedIndexes()) {
+        rows.insert(cell.row());
+        columns.insert(cell.column());
+    }
+    if (rows.empty())
+        return;
+    const bool wholeColumns = std::all_of(columns.begin(), columns.end(),
+                                          [&](int column) { return selection.isColumnSelected(column); });
+    std::string text;
+    std::vector<TDelimitedValue> values;
+    if (wholeColumns) {
+        for (const int column : columns)
+            values.emplace_back(DBGrid1->ColumnFieldName(column).toStdString());
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
+    }
+    const QAbstractItemModel& model = *DBGrid1->model();
+    for (const int row : rows) {
+        values.clear();
+        for (const int column : columns) {
+            const QModelIndex cell = model.index(row, column);
+            const QVariant value = selection.isSelected(cell) ? cell.data(Qt::EditRole) : QVariant();
+            values.push_back(value.isValid() ? TDelimitedValue(value.toString().toStdString()) : std::nullopt);
+        }
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
+    }
+    CopyToClipboard(text);
+}
+
+// ------------------------------------------------------------------ export
+
+void TForm1::ExportClick()
+{
+    if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
+        return;
+    const std::optional<std::string> fileName = ktDialogs().SaveFileDialog(
+        {"Export", "CSV files (*.csv)|*.csv|Tab-separated text (*.txt;*.tsv)|*.txt;*.tsv|All files (*.*)|*.*", "",
+         CurrentTable + ".csv"});
+    if (fileName)
+        ExportTo(*fileName);
+}
+
+void TForm1::ExportTo(const std::string& FileName)
+{
+    const std::filesystem::path path(FileName);
+    const std::string extension = path.extension().string();
+    const TDelimitedFormat format =
+        extension == ".txt" || extension == ".tsv" ? TDelimitedFormat::Tsv : TDelimitedFormat::Csv;
+    std::uint64_t written = 0;
+    bool finished = false;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw std::runtime_error("Cannot write the file " + FileName);
+        QProgressDialog progress(QStringLiteral("Exporting %1...").arg(QString::fromStdString(CurrentTable)),
+                                 QStringLiteral("Cancel"), 0, 0, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        finished = ExportSelect(*Child_DataModule.IBDatabase_Basic, FilteredSelect(ShownOrder()),
+                                CurrentFilter().Params, format, out, [&](std::uint64_t rows) {
+                                    written = rows;
+                                    progress.setLabelText(QStringLiteral("%L1 rows written").arg(rows));
+                                    QCoreApplication::processEvents();
+                                    return !progress.wasCanceled();
+                                });
+        if (finished && !out.flush())
+            throw std::runtime_error("Cannot write the file " + FileName);
+    }
+    if (!finished) {
+        std::filesystem::remove(path);
+        StatusBar1->showMessage(QStringLiteral("Export cancelled"));
+        return;
+    }
+    StatusBar1->showMessage(
+        QStringLiteral("%L1 rows exported to %2").arg(written).arg(QString::fromStdString(FileName)));
+}
+
+// ------------------------------------------------------------------ row counts
+
+void TForm1::ShowRowCount()
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const TDataSet* dataSet = DBGrid1->GridModel().DataSet();
+    if (!dataSet || !dataSet->Active()) {
+        RowCount_Label->clear();
+        return;
+    }
+    const QString read = numbers.toString(dataSet->RecordCount());
+    QString text = dataSet->AllFetched() ? QStringLiteral("%1 rows").arg(read)
+                                         : QStringLiteral("%1 rows read, more to come").arg(read);
+    if (RowCounter1->Running())
+        text += QStringLiteral("; counting...");
+    else if (FullRowCount >= 0)
+        text += QStringLiteral("; %1 in all").arg(numbers.toString(FullRowCount));
+    RowCount_Label->setText(text);
+}
+
+void TForm1::CountRowsClick()
+{
+    if (RowCounter1->Running()) {
+        RowCounter1->Cancel();
+        return;
+    }
+    if (CurrentTable.empty() || !DBGrid1->DataSource())
+        return;
+    const TIBDatabase& database = *Child_DataModule.IBDatabase_Basic;
+    const TTableFilter filter = CurrentFilter();
+    RowCounter1->Start(database.DatabaseName(), database.UserName(),
+                       "select count(*) from " + Quoted(CurrentTable) + filter.WhereClause(), filter.Params);
+    CountRows_Button->setText(QStringLiteral("Cancel count (F6)"));
+    ShowRowCount();
+}
+
+void TForm1::CountFinished(const QString& problem)
+{
+    CountRows_Button->setText(QStringLiteral("Count rows (F6)"));
+    if (!problem.isEmpty())
+        StatusBar1->showMessage(QStringLiteral("The rows were not counted: %1").arg(problem));
+    ShowRowCount();
+}
+
+// ------------------------------------------------------------------ geometry
+
+void TForm1::RestoreGeometry()
+{
+    TStringList keys;
+    ktINI_File1->ReadSection(GeometrySection, keys);
+    if (keys.Count() == 0)
+        return;
+    const auto read = [this](const char* key, int value) {
+        return ktINI_File1->ReadInteger(GeometrySection, key, value);
+    };
+    const QRect frame(read("Left", x()), read("Top", y()), read("Width", width()), read("Height", height()));
+    resize(frame.size().expandedTo(minimumSizeHint()));
+    // A position off every screen (a screen that went) is not restored.
+    if (QGuiApplication::screenAt(frame.center()))
+        move(frame.topLeft());
+    PendingTreeWidth = read("TreeWidth", -1);
+    PendingGridHeight = read("GridHeight", -1);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (PendingTreeWidth < 0)
+        return;
+    const QList<int> sizes = Splitter1->sizes();
+    Splitter1->setSizes({PendingTreeWidth, std::max(sizes.value(0) + sizes.value(1) - PendingTreeWidth, 1)});
+    PendingTreeWidth = -1;
+}
+
+void TForm1::ApplyPendingGridHeight()
+{
+    if (PendingGridHeight < 0)
+        return;
+    const QList<int> sizes = Splitter2->sizes();
+    Splitter2->setSizes({PendingGridHeight, std::max(sizes.value(0) + sizes.value(1) - PendingGridHeight, 1)});
+    PendingGridHeight = -1;
+}
+
+void TForm1::SaveGeometry()
+{
+    const std::pair<const char*, int> values[] = {
+        {"Left", x()},
+        {"Top", y()},
+        {"Width", width()},
+        {"Height", height()},
+        {"TreeWidth", Splitter1->sizes().value(0)},
+        {"GridHeight", Splitter2->sizes().value(0)},
+    };
+    for (const auto& [key, value] : values)
+        ktINI_File1->WriteString(GeometrySection, key, std::to_string(value));
+    ktINI_File1->SetWriteMode(ktWM_AddSection);
+    ktINI_File1->Save();
 }

@@ -10,15 +10,22 @@
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
 #include "Memo.h"
+#include "RowCounter.h"
+#include "TableFilter.h"
 #include "ktINI_File.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -61,6 +68,20 @@ public:
     void OpenTableForEdit(const std::string& Table);
     void OpenTableQuery(const std::string& Table);
     void ApplyColumnWidths();
+    // Reopens the shown table with the filter bar's condition, its sort kept.
+    void ApplyFilter();
+    // Puts the grid's selected cells on the clipboard, tab-separated; the
+    // titles come first when whole columns are selected.
+    void CopySelectedCells();
+    // Asks for a file and writes all rows of the table (filter and sort as
+    // shown) to it: CSV, or tab-separated for a .txt or .tsv name.
+    void ExportClick();
+    // The same to a named file, with a progress dialog that can cancel it
+    // (the file is then removed).
+    void ExportTo(const std::string& FileName);
+    // Counts the table's rows with the filter in the background (F6); while
+    // a count runs, cancels it.
+    void CountRowsClick();
 
     // --- components
     QTreeWidget* TreeView1;
@@ -78,22 +99,41 @@ public:
     QPushButton* Refresh_UIButton;
     QPushButton* Save_Column_Widths_UIButton;
     QCheckBox* Use_Widths_UICheckBox;
-    // Says which alias could not be opened, and why.
+    QPushButton* Export_UIButton;
+    // The grid's popup menu.
+    QMenu* GridPopupMenu;
+    QAction* Export1;
+    // The filter bar above the grid: the column chooser ("all columns" first)
+    // and the text box; the filter applies after a short pause in typing.
+    QWidget* FilterBar;
+    QComboBox* FilterColumn_ComboBox;
+    QLineEdit* Filter_Edit;
+    QTimer* FilterTimer;
+    // Says which alias could not be opened, and why; and what the filter could not use.
     QStatusBar* StatusBar1;
     QMenu* PopupMenu1;
     QAction* Copy1;
     QAction* PopupMenu_DatabasePath;
     std::unique_ptr<TktINI_File> ktINI_File1;
+    // In the status line: the rows read, and the full count on request.
+    QLabel* RowCount_Label;
+    QToolButton* CountRows_Button;
+    TRowCounter* RowCounter1;
 
     // --- window state
     std::string CurrentTable;
     std::string SortSuffix;
     int LastMouseX = 0;
     int LastMouseY = 0;
+    // The query mode's sort, for reopening with the filter: field (empty: none) and direction.
+    std::string SortedField;
+    bool SortedDescending = false;
 
 protected:
     // Posts a pending edit of the table first; when that fails the window stays open.
     void closeEvent(QCloseEvent* event) override;
+    // Applies the restored tree width once the window has its size.
+    void showEvent(QShowEvent* event) override;
     // The tree's mouse moves and clicks (on its client area) and its keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +142,8 @@ private:
     void CreateTree();
     void CreateDataPage();
     void CreatePanel();
+    void CreateFilterBar();
+    void CreateShortcuts();
     void ConnectEvents();
     void CreateIniFile();
     // Stores an edit of the table that was not posted yet, before the
@@ -115,6 +157,36 @@ private:
     QTreeWidgetItem* NodeUnderMouse() const;
     // The section of the column widths: alias "." table.
     std::string WidthSection() const;
+    // The filter of the text box on the chosen column (or all text columns).
+    TTableFilter CurrentFilter() const;
+    // Another table: the filter bar is emptied and its columns forgotten.
+    void ResetFilterFor(const std::string& section);
+    // The chooser's columns from the open data set, when not known yet.
+    void FillFilterColumns();
+    // Colour and arrow on the sorted column's title after a reopening.
+    void ShowSortMark();
+    void MarkSortedTitle(int column, bool descending);
+    void ReopenTableFiltered();
+    void ReopenQueryFiltered();
+    // The query mode's select of the current table with the filter and an order.
+    std::string FilteredSelect(const std::string& order) const;
+    // " order by ..." of the shown rows' sort, or nothing.
+    std::string ShownOrder() const;
+
+    // Shows the rows read (and the full count when known) in the status line.
+    void ShowRowCount();
+    void CountFinished(const QString& problem);
+    // The window's size, position and splitters in a section of the INI
+    // file of their own; saving rewrites only that section.
+    void RestoreGeometry();
+    void SaveGeometry();
+    void ApplyPendingGridHeight();
+
+    int PendingTreeWidth = -1;  // restored, applied when the window is shown
+    int PendingGridHeight = -1; // restored, applied when the page is first shown
+    qint64 FullRowCount = -1; // -1: not counted since the last opening
+    std::vector<TFilterColumn> FilterColumns;
+    std::string FilterSection; // alias "." table the filter bar belongs to
 
     TChild_DataModule& Child_DataModule;
 };

@@ -76,6 +76,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
     horizontalHeader()->setHighlightSections(false);
 
     connect(model_, &TDBGridModel::ColumnsRebuilt, this, &TDBGrid::ApplyDefaultWidths);
+    connect(model_, &TDBGridModel::ColumnsRebuilt, this,
+            [this] { horizontalHeader()->setSortIndicatorShown(false); });
     connect(model_, &TDBGridModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { MoveDataSet(current); });
@@ -84,6 +86,18 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
         MoveDataSet(index);
         emit CellClick(index.column());
     });
+}
+
+void TDBGrid::SetSortArrow(int column, Qt::SortOrder order)
+{
+    horizontalHeader()->setSortIndicator(column, order);
+    horizontalHeader()->setSortIndicatorShown(true);
+}
+
+int TDBGrid::SortArrowColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    return header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1;
 }
 
 void TDBGrid::SetDataSource(TDataSource* dataSource)

@@ -29,6 +29,10 @@ public:
     void SetColumnWidth(int column, int width) { setColumnWidth(column, width); }
     QColor TitleColor(int column) const { return model_->TitleColor(column); }
     void SetTitleColor(int column, const QColor& color) { model_->SetTitleColor(column, color); }
+    // An up or down arrow in one column's title, until the columns are rebuilt.
+    void SetSortArrow(int column, Qt::SortOrder order);
+    // The column whose title shows the arrow, -1 when none does.
+    int SortArrowColumn() const;
 
     // The width a column gets when the columns are rebuilt: room for its
     // title and for the widest value its type can hold (numbers, dates,

@@ -1,0 +1,39 @@
+#include "DelimitedText.h"
+
+namespace {
+
+char Separator(TDelimitedFormat format)
+{
+    return format == TDelimitedFormat::Csv ? ',' : '\t';
+}
+
+} // namespace
+
+std::string DelimitedField(const TDelimitedValue& value, TDelimitedFormat format)
+{
+    if (!value)
+        return {};
+    const std::string special{Separator(format), '"', '\r', '\n'};
+    const bool quoted = value->find_first_of(special) != std::string::npos ||
+                        (value->empty() && format == TDelimitedFormat::Csv);
+    if (!quoted)
+        return *value;
+    std::string field = "\"";
+    for (const char c : *value) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
+std::string DelimitedLine(const std::vector<TDelimitedValue>& values, TDelimitedFormat format)
+{
+    std::string line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += Separator(format);
+        line += DelimitedField(values[i], format);
+    }
+    return line + (format == TDelimitedFormat::Csv ? "\r\n" : "\n");
+}
