@@ -10,6 +10,7 @@
 #   CLIENTS=8 SECONDS_=5 bash bench/webscope/load.sh   (a quick try)
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
+source "$(dirname "$0")/site.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -17,25 +18,7 @@ clients=${CLIENTS:-32}
 duration=${SECONDS_:-30}
 rows=1000
 
-cmake --build "$build" --target webscope -j2 >/dev/null
-bash "$root/scripts/firebird-server.sh" start >/dev/null
-work=$(mktemp -d /tmp/webscope-load-XXXXXX)
-chmod 755 "$work"
-chown firebird:firebird "$work"
-port=${PORT:-}
-while [ -z "$port" ]; do # a port nobody answers on
-  port=$((20000 + RANDOM % 20000))
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then port=; fi
-done
-cleanup() {
-  bash "$root/scripts/webscope-serve.sh" stop --site "$work/site" >/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-credentials=/etc/firebird/3.0/SYSDBA.password
-export ISC_USER=$(sed -n 's/^ISC_USER="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
-export ISC_PASSWORD=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$credentials")
+prepare_served_bench webscope-load
 
 make_table_db "localhost:$work/load.fdb" "$rows"
 printf '[Databases]\r\nLoad = localhost:%s\r\n' "$work/load.fdb" > "$work/aliases.ini"

@@ -5,10 +5,8 @@
 #include "process.h"
 #include "session_fixture.h"
 
-#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,23 +28,10 @@ inline std::vector<std::string> TableNames(TChild_DataModule& session)
 }
 
 
-inline int FreePort()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
 // Webscope behind lighttpd, started by the project's script, with one alias.
 class WebscopeSite {
 public:
-    WebscopeSite(const std::string& alias, const std::string& location) : port(FreePort())
+    WebscopeSite(const std::string& alias, const std::string& location) : port(testsupport::freeLocalPort())
     {
         testsupport::writeFile(folder.file("aliases.ini"), "[Databases]\r\n" + alias + " = " + location + "\r\n");
         testsupport::ProcessResult r = Script({"start", "--port", std::to_string(port), "--aliases", folder.file("aliases.ini"),

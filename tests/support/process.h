@@ -24,4 +24,7 @@ struct ProcessOptions {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// A TCP port on 127.0.0.1 that nobody listens on at the moment of asking.
+int freeLocalPort();
+
 } // namespace testsupport

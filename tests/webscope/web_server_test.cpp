@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,23 +20,10 @@ namespace {
 
 const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
 
-int FreePort()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
 // The program served by lighttpd from a site folder of its own.
 class ServedSite {
 public:
-    explicit ServedSite(const std::string& aliases) : port(FreePort())
+    explicit ServedSite(const std::string& aliases) : port(testsupport::freeLocalPort())
     {
         testsupport::writeFile(folder.file("aliases.ini"), aliases);
         testsupport::ProcessResult r = Script("start", {"--port", std::to_string(port), "--aliases",
