@@ -6,12 +6,8 @@
 //
 // Output, one "name=value" per line: first_rows_ms, rows_in_grid,
 // rows_read, rss_kb.
-#include "Application.h"
-#include "Display.h"
-#include "ErrorBox.h"
-#include "Firebird_Location_DM.h"
 #include "Sqlbench_frm.h"
-#include "ktProcess.h"
+#include "window_driver.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -46,7 +42,7 @@ public:
     }
 };
 
-int Probe(gui::TApplication& app, const std::string& alias, const std::string& sql, const char* screenshot)
+int Probe(const std::string& alias, const std::string& sql, const char* screenshot)
 {
     TChild_DataModule session(TSessionProgram::Sqlbench);
     TForm1 form(session);
@@ -58,7 +54,7 @@ int Probe(gui::TApplication& app, const std::string& alias, const std::string& s
     form.Input_Query_UIMemo->setPlainText(QStringLiteral("select * from rdb$database"));
     form.Run_Query_UIButton->click();
     while (form.Running())
-        app.processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     form.Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
     QCoreApplication::processEvents();
 
@@ -70,7 +66,7 @@ int Probe(gui::TApplication& app, const std::string& alias, const std::string& s
     while ((form.DBGrid1->ColumnFieldName(0) == "RDB$DESCRIPTION" || form.DBGrid1->model()->rowCount() == 0 ||
             counter.paints == 0) &&
            clock.elapsed() < 60000)
-        app.processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const qint64 elapsed = clock.elapsed();
 
     std::printf("first_rows_ms=%lld\nrows_in_grid=%d\nrows_read=%d\nrss_kb=%ld\n", static_cast<long long>(elapsed),
@@ -88,22 +84,9 @@ int Probe(gui::TApplication& app, const std::string& alias, const std::string& s
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fputs("usage: sqlbench_probe ALIASFILE ALIAS SQL [SCREENSHOT.png]\n", stderr);
-        return 2;
-    }
-    if (!gui::DisplayAvailable(argc, argv)) {
-        gui::ReportNoDisplay("sqlbench_probe");
-        return 2;
-    }
-    ktSetCommandLine({"sqlbench", "/ini", argv[1]});
-    gui::SetErrorSink(gui::WriteErrorToStandardError);
-    int status;
-    {
-        gui::TApplication app(argc, argv);
-        app.SetTitle(QStringLiteral("Sqlbench"));
-        status = Probe(app, argv[2], argv[3], argc > 4 ? argv[4] : nullptr);
-    }
-    FreeFirebird_Location();
-    return status;
+    const bool fit = argc >= 4;
+    return RunWindowDriver(argc, argv,
+                           {"sqlbench_probe", "ALIASFILE ALIAS SQL [SCREENSHOT.png]", fit, "sqlbench",
+                            fit ? argv[1] : "", "Sqlbench"},
+                           [&] { return Probe(argv[2], argv[3], argc > 4 ? argv[4] : nullptr); });
 }

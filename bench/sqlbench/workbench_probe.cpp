@@ -9,12 +9,8 @@
 //       rss_peak_kb (sampled at every tick) and max_gap_ms during the export.
 //   workbench_probe shots ALIASFILE ALIAS FOLDER
 //       screenshots of the window mid-run, cancelled, and after a script.
-#include "Application.h"
-#include "Display.h"
-#include "ErrorBox.h"
-#include "Firebird_Location_DM.h"
 #include "Sqlbench_frm.h"
-#include "ktProcess.h"
+#include "window_driver.h"
 
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -160,22 +156,9 @@ int Probe(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fputs("usage: workbench_probe cancel|export ALIASFILE ALIAS [SQL FILE]\n", stderr);
-        return 2;
-    }
-    if (!gui::DisplayAvailable(argc, argv)) {
-        gui::ReportNoDisplay("workbench_probe");
-        return 2;
-    }
-    ktSetCommandLine({"sqlbench", "/ini", argv[2]});
-    gui::SetErrorSink(gui::WriteErrorToStandardError);
-    int status;
-    {
-        gui::TApplication app(argc, argv);
-        app.SetTitle(QStringLiteral("Sqlbench"));
-        status = Probe(argc, argv);
-    }
-    FreeFirebird_Location();
-    return status;
+    const bool fit = argc >= 4;
+    return RunWindowDriver(argc, argv,
+                           {"workbench_probe", "cancel|export ALIASFILE ALIAS [SQL FILE]", fit, "sqlbench",
+                            fit ? argv[2] : "", "Sqlbench"},
+                           [&] { return Probe(argc, argv); });
 }

@@ -1,11 +1,7 @@
 #include "shot_support.h"
 
-#include "Application.h"
 #include "Dbscope_frm.h"
-#include "Display.h"
-#include "ErrorBox.h"
-#include "Firebird_Location_DM.h"
-#include "ktProcess.h"
+#include "window_driver.h"
 
 #include <QScreen>
 #include <QTest>
@@ -46,24 +42,8 @@ int Run(int argc, char** argv, const char* driver, const char* usage, int argume
         const std::function<int()>& shoot)
 {
     Driver = driver;
-    if (argc != argumentCount + 1) {
-        std::fprintf(stderr, "usage: %s %s\n", driver, usage);
-        return 2;
-    }
-    if (!gui::DisplayAvailable(argc, argv)) {
-        gui::ReportNoDisplay(driver);
-        return 2;
-    }
-    ktSetCommandLine({"dbscope", "/ini", argv[1]});
-    gui::SetErrorSink(gui::WriteErrorToStandardError);
-    int status;
-    {
-        gui::TApplication app(argc, argv);
-        app.SetTitle(QStringLiteral("Dbscope"));
-        status = shoot();
-    }
-    FreeFirebird_Location();
-    return status;
+    const bool fit = argc == argumentCount + 1;
+    return RunWindowDriver(argc, argv, {driver, usage, fit, "dbscope", fit ? argv[1] : "", "Dbscope"}, shoot);
 }
 
 } // namespace shot
