@@ -21,7 +21,7 @@ case "${1:-}" in
 esac
 
 need=()
-for p in clang libclang-rt-14-dev cmake ninja-build firebird-dev; do
+for p in clang libclang-rt-14-dev cmake ninja-build firebird-dev libfbclient2 firebird3.0-server-core; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if ((${#need[@]})); then
