@@ -158,6 +158,17 @@ TFbStatement::TFbStatement(IAttachment* attachment, ITransaction* transaction, c
     }
 }
 
+void TFbStatement::ExecuteImmediate(IAttachment* attachment, ITransaction* transaction, const std::string& sql)
+{
+    fbfault::Check("prepare", fbfault::TWhen::Before);
+    fbfault::Check("execute", fbfault::TWhen::Before);
+    TStatus s;
+    attachment->execute(s.get(), transaction, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
+                        nullptr, nullptr);
+    s.Check();
+    fbfault::Check("execute", fbfault::TWhen::After);
+}
+
 TFbStatement::~TFbStatement() { CloseForced(); }
 
 bool TFbStatement::ReturnsRows() const

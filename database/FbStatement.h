@@ -38,6 +38,11 @@ struct TFbColumn {
 
 class TFbStatement {
 public:
+    // Runs `sql`, which takes no parameters, returns no rows and does not
+    // end the transaction, in one call: no statement handle is kept.
+    static void ExecuteImmediate(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+                                 const std::string& sql);
+
     // Prepares `sql` (dialect 3). Raises EIBInterBaseError when the server
     // rejects it.
     TFbStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const std::string& sql);

@@ -150,6 +150,14 @@ bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
     return select;
 }
 
+void TIBCustomDataSet::ExecuteImmediate(const std::string& sql)
+{
+    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EDatabaseError("The SQL text is empty");
+    PrepareConnection();
+    TFbStatement::ExecuteImmediate(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
+}
+
 std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
 {
     if (sql.find_first_not_of(" \t\r\n") == std::string::npos)

@@ -48,6 +48,9 @@ protected:
     // EDatabaseError. Handles the statements that end the transaction.
     // Returns the number of rows it changed.
     std::uint64_t ExecuteStatement(const std::string& sql);
+    // Runs `sql`, which returns no rows and leaves the transaction open, in
+    // this data set's transaction in one call.
+    void ExecuteImmediate(const std::string& sql);
     // Prepares `sql` without running it: true when the database types it as
     // a select (plain, WITH, FOR UPDATE, a selectable EXECUTE BLOCK).
     bool PreparedAsSelect(const std::string& sql);

@@ -18,3 +18,10 @@ void TIBQuery::ExecSQL()
     FRowsAffected = 0;
     FRowsAffected = ExecuteStatement(FSQL);
 }
+
+void TIBQuery::ExecSQLImmediate()
+{
+    CheckInactive();
+    FRowsAffected = 0;
+    ExecuteImmediate(FSQL);
+}

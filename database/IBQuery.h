@@ -17,6 +17,10 @@ public:
     // "commit" and "rollback" end the transaction in the server: its other
     // data sets are closed first, and the transaction object becomes inactive.
     void ExecSQL();
+    // Runs a statement that returns no rows and leaves the transaction
+    // open, in one call to the database: faster for many small statements,
+    // and RowsAffected is not counted.
+    void ExecSQLImmediate();
     // The rows the last ExecSQL changed.
     std::uint64_t RowsAffected() const { return FRowsAffected; }
     // Prepares a text without running it (connecting and starting the

@@ -194,19 +194,24 @@ std::string TDataPump::TBatch::Lines() const
     return "lines " + std::to_string(FirstLine + 1) + " to " + std::to_string(LastLine + 1) + " (" + count;
 }
 
-void TDataPump::ExecuteUncommitted(const std::string& statement)
+TIBQuery& TDataPump::QueryWith(const std::string& statement)
 {
     TIBQuery& query = *Session_.IBQuery_Basic;
     query.Close();
     query.SetSQL(statement);
-    query.ExecSQL();
+    return query;
+}
+
+void TDataPump::ExecuteUncommitted(const std::string& statement)
+{
+    QueryWith(statement).ExecSQLImmediate();
 }
 
 void TDataPump::CommitBatch(bool force)
 {
     if (Batch_.Records == 0 || (!force && Batch_.Records < CommitEvery))
         return;
-    ExecuteUncommitted("commit");
+    QueryWith("commit").ExecSQL();
     Batch_ = {};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TChildDataModule;
+class TIBQuery;
 class TktINI_File;
 class TktTextControl;
 
@@ -106,6 +107,9 @@ private:
         std::string Lines() const;
     };
     bool Batching() const { return CommitEvery > 1 && InRecords_; }
+    // The session's query, closed, holding `statement`.
+    TIBQuery& QueryWith(const std::string& statement);
+    // Runs a record's statement in the batch's transaction, in one call.
     void ExecuteUncommitted(const std::string& statement);
     // Commits the batch when it is full, or always when `force`.
     void CommitBatch(bool force);

@@ -5,11 +5,12 @@
 # with one COMMIT at the end. Then the first $EACH_ROWS rows (2,000 by default:
 # a commit per row runs at the disk's commit rate) of the same file with
 # Datloader without the option (a commit per record) and with isql-fb and a
-# COMMIT after each row. Prints rows per second and the ratios, and writes them to
-# results.md beside this script, with the load average during the run.
+# COMMIT after each row. Medians of $RUNS (3 by default) alternating runs. Prints
+# rows per second and the ratios, and writes them to results.md beside this
+# script, with the load average during the run.
 #
 #   bash bench/datloader/run.sh            (after scripts/build.sh)
-#   ROWS=20000 BATCH=5000 EACH_ROWS=2000 BUILD_DIR=/path/to/build bash bench/datloader/run.sh
+#   RUNS=5 ROWS=20000 BATCH=5000 EACH_ROWS=2000 BUILD_DIR=/path/to/build bash bench/datloader/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -25,7 +26,6 @@ create_database() {
   { echo "CREATE DATABASE '$1' DEFAULT CHARACTER SET UTF8;"; echo "$schema"; echo "COMMIT;"; } |
     ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8
 }
-for name in each batch isql_each isql_once; do create_database "$work/$name.fdb"; done
 
 # The program reads its alias file beside itself, so it runs from a copy.
 cp "$build/bin/datloader" "$work/datloader"
@@ -64,13 +64,10 @@ timed() { # command...: wall seconds
 datloader() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/datloader" "$@" > /dev/null; }
 isql() { ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8 -i "$1" > /dev/null; }
 
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-batch_seconds=$(timed datloader /in "$work/batch.dat" /commit "$batch")
-once_seconds=$(timed isql "$work/isql_once.sql")
-each_seconds=$(timed datloader /in "$work/each.dat")
-isql_each_seconds=$(timed isql "$work/isql_each.sql")
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-
+# Each run loads fresh databases; the four runs alternate, medians of $RUNS.
+runs=${RUNS:-3}
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+fresh() { for name in "$@"; do rm -f "$work/$name.fdb"; create_database "$work/$name.fdb"; done; }
 expect_rows() { # database rows
   local found
   found=$(count_rows "$work/$1.fdb")
@@ -79,10 +76,23 @@ expect_rows() { # database rows
     exit 1
   fi
 }
-expect_rows batch "$rows"
-expect_rows isql_once "$rows"
-expect_rows each "$each_rows"
-expect_rows isql_each "$each_rows"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for _ in $(seq "$runs"); do
+  fresh each batch isql_each isql_once
+  timed datloader /in "$work/batch.dat" /commit "$batch" >> "$work/batch.times"
+  timed isql "$work/isql_once.sql" >> "$work/once.times"
+  timed datloader /in "$work/each.dat" >> "$work/each.times"
+  timed isql "$work/isql_each.sql" >> "$work/isql_each.times"
+  expect_rows batch "$rows"
+  expect_rows isql_once "$rows"
+  expect_rows each "$each_rows"
+  expect_rows isql_each "$each_rows"
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+batch_seconds=$(median < "$work/batch.times")
+once_seconds=$(median < "$work/once.times")
+each_seconds=$(median < "$work/each.times")
+isql_each_seconds=$(median < "$work/isql_each.times")
 
 row() { printf '| %s | %s | %.1f s | %.0f rows/s |\n' "$1" "$3" "$2" "$(calc "$3 / $2")"; }
 {
@@ -93,6 +103,7 @@ row() { printf '| %s | %s | %.1f s | %.0f rows/s |\n' "$1" "$3" "$2" "$(calc "$3
   echo "new database). Table ITEMS (INTEGER primary key, VARCHAR(40), INTEGER, NUMERIC(9,2)); the runs with a"
   echo "commit per row load the first $each_rows rows of the same file."
   echo "Datloader loads a Tabs file, isql-fb runs the same insert statements (the texts Datloader runs)."
+  echo "Times are medians of $runs runs; each run loads fresh databases and the four loads alternate."
   echo
   echo "| run | rows | time | rate |"
   echo "|---|---|---|---|"
