@@ -680,18 +680,22 @@ void TForm1::ApplyFilter()
     PostPendingEdit();
     StatusBar1->clearMessage();
     DBRichEdit1->SetDataField("");
+    bool widthsKept = false;
     try {
-        if (Allow_Edits_CheckBox->isChecked())
-            ReopenTableFiltered();
-        else
-            ReopenQueryFiltered();
+        widthsKept = DBGrid1->KeepingColumnWidths([this] {
+            if (Allow_Edits_CheckBox->isChecked())
+                ReopenTableFiltered();
+            else
+                ReopenQueryFiltered();
+        });
     } catch (const std::exception& error) {
         StatusBar1->showMessage(QStringLiteral("The filter cannot use \"%1\": %2")
                                     .arg(Filter_Edit->text(), QString::fromStdString(error.what()).simplified()));
     }
     FillFilterColumns();
     ShowSortMark();
-    ApplyColumnWidths();
+    if (!widthsKept)
+        ApplyColumnWidths();
 }
 
 void TForm1::ReopenTableFiltered()

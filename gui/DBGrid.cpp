@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -163,10 +164,35 @@ void TDBGrid::DiscardEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+bool TDBGrid::KeepingColumnWidths(const std::function<void()>& reopen)
+{
+    keptColumns_.clear();
+    for (int column = 0; column < ColumnCount(); ++column)
+        keptColumns_.push_back({ColumnFieldName(column), columnWidth(column)});
+    const QScopedValueRollback<bool> keeping(keepingWidths_, true);
+    widthsKept_ = false;
+    reopen();
+    return widthsKept_;
+}
+
+bool TDBGrid::RestoreKeptWidths()
+{
+    if (!keepingWidths_ || static_cast<int>(keptColumns_.size()) != ColumnCount())
+        return false;
+    for (int column = 0; column < ColumnCount(); ++column)
+        if (keptColumns_[column].FieldName != ColumnFieldName(column))
+            return false;
+    for (int column = 0; column < ColumnCount(); ++column)
+        setColumnWidth(column, keptColumns_[column].Width);
+    return true;
+}
+
 void TDBGrid::ApplyDefaultWidths()
 {
-    for (int column = 0; column < ColumnCount(); ++column)
-        setColumnWidth(column, DefaultColumnWidth(column));
+    widthsKept_ = RestoreKeptWidths();
+    if (!widthsKept_)
+        for (int column = 0; column < ColumnCount(); ++column)
+            setColumnWidth(column, DefaultColumnWidth(column));
     if (TDataSet* dataSet = model_->DataSet(); dataSet && dataSet->CurrentRow() >= 0)
         FollowDataSet(dataSet->CurrentRow());
 }

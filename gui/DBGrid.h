@@ -9,6 +9,9 @@
 
 #include <QTableView>
 
+#include <functional>
+#include <vector>
+
 namespace gui {
 
 class TDBGrid : public QTableView {
@@ -38,6 +41,10 @@ public:
     // title and for the widest value its type can hold (numbers, dates,
     // times), or for the longest of its first rows up to a limit (texts).
     int DefaultColumnWidth(int column) const;
+    // Runs `reopen` (a reopen of the same data set, refiltered, say); when
+    // it brings back the same columns they keep the widths they had, and
+    // the result is true.
+    bool KeepingColumnWidths(const std::function<void()>& reopen);
 
     // The cell editor that is open, nullptr when none is.
     QWidget* OpenEditor() const;
@@ -63,6 +70,16 @@ private:
     void ApplyDefaultWidths();
     void FollowDataSet(int row);
     void MoveDataSet(const QModelIndex& current);
+
+    // The columns and widths KeepingColumnWidths holds on to while it runs.
+    struct TKeptColumn {
+        QString FieldName;
+        int Width;
+    };
+    std::vector<TKeptColumn> keptColumns_;
+    bool keepingWidths_ = false;
+    bool widthsKept_ = false;
+    bool RestoreKeptWidths();
 
     TDBGridModel* model_;
 };

@@ -10,6 +10,7 @@
 //   workbench_probe shots ALIASFILE ALIAS FOLDER
 //       screenshots of the window mid-run, cancelled, and after a script.
 #include "Sqlbench_frm.h"
+#include "event_loop_meter.h"
 #include "window_driver.h"
 
 #include <QElapsedTimer>
@@ -17,43 +18,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-// The longest interval between the ticks of a 10 ms timer, and a hook per tick.
-class GapMeter : public QObject {
-public:
-    GapMeter()
-    {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            maxGap = std::max(maxGap, clock_.restart());
-            peakRss = std::max(peakRss, ResidentKilobytes());
-        });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 maxGap = 0;
-    long peakRss = 0;
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-};
 
 void WaitIdle(TForm1& form)
 {
@@ -65,7 +33,7 @@ int Cancel(TForm1& form)
 {
     form.Input_Query_UIMemo->setPlainText(
         "execute block as declare N bigint = 0; begin while (N < 900000000000) do N = N + 1; end");
-    GapMeter meter;
+    TEventLoopMeter meter;
     QTest::mouseClick(form.Run_Query_UIButton, Qt::LeftButton);
     QTest::qWait(2000);
     if (!form.Running()) {
@@ -79,7 +47,7 @@ int Cancel(TForm1& form)
            clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     std::printf("cancel_ms=%lld\nmax_gap_ms=%lld\n", static_cast<long long>(clock.elapsed()),
-                static_cast<long long>(meter.maxGap));
+                static_cast<long long>(meter.MaxGapMs()));
     return form.statusBar()->currentMessage() == "Cancelled" ? 0 : 1;
 }
 
@@ -91,13 +59,14 @@ int Export(TForm1& form, const char* sql, const char* file)
     QTest::qWait(200);
     const long before = ResidentKilobytes();
     form.ChooseExportFile = [file] { return QString::fromUtf8(file); };
-    GapMeter meter;
+    TEventLoopMeter meter;
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.Export_UIButton, Qt::LeftButton);
     WaitIdle(form);
     std::printf("export_ms=%lld\nrss_before_kb=%ld\nrss_peak_kb=%ld\nmax_gap_ms=%lld\n",
-                static_cast<long long>(clock.elapsed()), before, meter.peakRss, static_cast<long long>(meter.maxGap));
+                static_cast<long long>(clock.elapsed()), before, meter.PeakResidentKilobytes(),
+                static_cast<long long>(meter.MaxGapMs()));
     std::fprintf(stderr, "%s\n", form.statusBar()->currentMessage().toUtf8().constData());
     return 0;
 }

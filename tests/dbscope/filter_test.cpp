@@ -1,6 +1,7 @@
 // Dbscope's window: the filter bar, the sort arrow and F5.
 #include "window_fixture.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -135,6 +136,42 @@ TEST_F(DbscopeFilter, TheSortStaysWhenTheFilterChanges)
     EXPECT_EQ(Names(), (std::vector<std::string>{"green", "red"})) << "SHADE cold, then warm";
     EXPECT_EQ(form->DBGrid1->TitleColor(2), Blue);
     EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 2);
+}
+
+TEST_F(DbscopeFilter, StoredAndDraggedColumnWidthsStayWhileTheFilterChanges)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    QHeaderView* header = form->DBGrid1->horizontalHeader();
+    const int column = Column("NAME");
+    // The title's right edge dragged to the right by the pointer.
+    const auto drag = [&](int by) {
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(by, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(by, 0));
+        return form->DBGrid1->ColumnWidth(column);
+    };
+    const int before = form->DBGrid1->ColumnWidth(column);
+    const int stored = drag(60);
+    ASSERT_GT(stored, before + 30);
+    form->Save_Column_Widths_UIButton->click();
+    SelectTable("stock", "ODD\"NAME");
+    SelectTable("stock", "COLOURS");
+    ASSERT_EQ(form->DBGrid1->ColumnWidth(column), stored);
+    for (const bool tableMode : {false, true}) {
+        if (tableMode)
+            form->Allow_Edits_CheckBox->click();
+        header->resizeSection(column, stored);
+        Filter("NAME", "re");
+        EXPECT_EQ(form->DBGrid1->ColumnWidth(column), stored) << "table mode " << tableMode;
+        const int dragged = drag(40);
+        for (const QString& text : {QString("r"), QString()}) {
+            Filter("NAME", text);
+            EXPECT_EQ(form->DBGrid1->ColumnWidth(column), dragged) << text.toStdString() << " table mode " << tableMode;
+        }
+    }
 }
 
 TEST_F(DbscopeFilter, QuotesAndPercentSignsAreSearchedLiterally)
