@@ -1,6 +1,7 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "BackgroundReopen.h"
 #include "DelimitedText.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), C
 
 TForm1::~TForm1()
 {
+    FilterReopen->Stop();
     // The controls are destroyed after this body: the tree must not reach a
     // half-destroyed window with its events and signals.
     TreeView1->viewport()->removeEventFilter(this);
@@ -235,6 +237,7 @@ void TForm1::CreateFilterBar()
     layout->addWidget(FilterColumn_ComboBox);
     layout->addWidget(Filter_Edit, 1);
     FilterTimer = new QTimer(this);
+    FilterReopen = new TBackgroundReopen(this);
     FilterTimer->setSingleShot(true);
     FilterTimer->setInterval(FilterPauseMs);
 }
@@ -374,6 +377,7 @@ void TForm1::FormCreate()
 
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
+    FilterReopen->Stop();
     if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
@@ -489,6 +493,7 @@ void TForm1::PostPendingEdit()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
+        FilterReopen->Stop();
         if (!DBGrid1->StoreEditor()) {
             event->ignore();
             return;
@@ -512,6 +517,7 @@ void TForm1::BindDataControls(TDataSource* DataSource)
 
 void TForm1::Allow_Edits_CheckBoxClick()
 {
+    FilterReopen->Stop();
     if (Allow_Edits_CheckBox->isChecked()) {
         BindDataControls(Child_DataModule.Table_DataSource.get());
         OpenTableForEdit(CurrentTable);
@@ -557,6 +563,7 @@ void TForm1::Refresh_UIButtonClick()
 
 void TForm1::DBGrid1TitleClick(int Column)
 {
+    FilterReopen->Stop();
     if (!DBGrid1->StoreEditor())
         return;
     const std::string fieldName = DBGrid1->ColumnFieldName(Column).toStdString();
@@ -600,6 +607,7 @@ std::string TForm1::WidthSection() const
 
 void TForm1::Save_Column_Widths_UIButtonClick()
 {
+    FilterReopen->Stop();
     // With no columns shown there is no section of this table to write.
     if (DBGrid1->ColumnCount() == 0)
         return;
@@ -675,22 +683,46 @@ void TForm1::FillFilterColumns()
 void TForm1::ApplyFilter()
 {
     FilterTimer->stop();
-    if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
+    FilterReopen->Stop();
+    TDataSource* source = DBGrid1->DataSource();
+    if (CurrentTable.empty() || !source || !source->DataSet() || !DBGrid1->StoreEditor())
         return;
     PostPendingEdit();
     StatusBar1->clearMessage();
     DBRichEdit1->SetDataField("");
-    bool widthsKept = false;
-    try {
-        widthsKept = DBGrid1->KeepingColumnWidths([this] {
-            if (Allow_Edits_CheckBox->isChecked())
-                ReopenTableFiltered();
-            else
-                ReopenQueryFiltered();
-        });
-    } catch (const std::exception& error) {
-        StatusBar1->showMessage(QStringLiteral("The filter cannot use \"%1\": %2")
-                                    .arg(Filter_Edit->text(), QString::fromStdString(error.what()).simplified()));
+    const TTableFilter filter = CurrentFilter();
+    const bool tableMode = Allow_Edits_CheckBox->isChecked();
+    const std::string select = FilteredSelect(ShownOrder());
+    const QString text = Filter_Edit->text();
+    DBGrid1->HoldColumnWidths();
+    FilterReopen->Start(
+        *source,
+        {[this, filter, tableMode, select] {
+             if (tableMode)
+                 ReopenTableFiltered(filter);
+             else
+                 ReopenQueryFiltered(filter, select);
+         },
+         [this] { Child_DataModule.IBDatabase_Basic->CancelOperation(); },
+         [this] {
+             StatusBar1->showMessage(QStringLiteral("Filtering…"));
+             DBGrid1->setCursor(Qt::BusyCursor);
+         },
+         [this, text](std::exception_ptr error, bool stopped) { FilterFinished(text, error, stopped); }});
+}
+
+void TForm1::FilterFinished(const QString& text, std::exception_ptr error, bool stopped)
+{
+    DBGrid1->unsetCursor();
+    StatusBar1->clearMessage();
+    const bool widthsKept = DBGrid1->ReleaseColumnWidths();
+    if (error && !stopped) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            StatusBar1->showMessage(QStringLiteral("The filter cannot use \"%1\": %2")
+                                        .arg(text, QString::fromStdString(e.what()).simplified()));
+        }
     }
     FillFilterColumns();
     ShowSortMark();
@@ -698,20 +730,19 @@ void TForm1::ApplyFilter()
         ApplyColumnWidths();
 }
 
-void TForm1::ReopenTableFiltered()
+void TForm1::ReopenTableFiltered(const TTableFilter& filter)
 {
     TIBTable& table = *Child_DataModule.IBTable1;
-    const TTableFilter filter = CurrentFilter();
     table.Close();
     table.SetFilter(filter.Condition);
     table.SetSelectParams(filter.Params);
     table.Open();
 }
 
-void TForm1::ReopenQueryFiltered()
+void TForm1::ReopenQueryFiltered(const TTableFilter& filter, const std::string& select)
 {
-    Child_DataModule.IBQuery_Basic->SetSelectParams(CurrentFilter().Params);
-    Child_DataModule.OpenQuery(FilteredSelect(ShownOrder()));
+    Child_DataModule.IBQuery_Basic->SetSelectParams(filter.Params);
+    Child_DataModule.OpenQuery(select);
 }
 
 std::string TForm1::ShownOrder() const
@@ -779,6 +810,7 @@ void TForm1::CopySelectedCells()
 
 void TForm1::ExportClick()
 {
+    FilterReopen->Stop();
     if (CurrentTable.empty() || !DBGrid1->DataSource() || !DBGrid1->StoreEditor())
         return;
     const std::optional<std::string> fileName = ktDialogs().SaveFileDialog(

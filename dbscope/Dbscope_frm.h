@@ -5,6 +5,7 @@
 // of one field, a navigator, and the store of column widths per alias and
 // table in the program's own INI file.
 
+#include "BackgroundReopen.h"
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -69,7 +71,11 @@ public:
     void OpenTableQuery(const std::string& Table);
     void ApplyColumnWidths();
     // Reopens the shown table with the filter bar's condition, its sort kept.
+    // The rows are read on a worker thread: the window goes on meanwhile
+    // (an empty grid and "Filtering…" when it takes a while), and the next
+    // filter, another table or closing cancels it.
     void ApplyFilter();
+    bool FilterRunning() const { return FilterReopen->Running(); }
     // Puts the grid's selected cells on the clipboard, tab-separated; the
     // titles come first when whole columns are selected.
     void CopySelectedCells();
@@ -109,6 +115,7 @@ public:
     QComboBox* FilterColumn_ComboBox;
     QLineEdit* Filter_Edit;
     QTimer* FilterTimer;
+    TBackgroundReopen* FilterReopen;
     // Says which alias could not be opened, and why; and what the filter could not use.
     QStatusBar* StatusBar1;
     QMenu* PopupMenu1;
@@ -166,8 +173,11 @@ private:
     // Colour and arrow on the sorted column's title after a reopening.
     void ShowSortMark();
     void MarkSortedTitle(int column, bool descending);
-    void ReopenTableFiltered();
-    void ReopenQueryFiltered();
+    // The filter's reopening, on the worker thread: only the data module is used.
+    void ReopenTableFiltered(const TTableFilter& filter);
+    void ReopenQueryFiltered(const TTableFilter& filter, const std::string& select);
+    // Back on the window's thread, the grid bound again: why the filter could not be used, if it could not.
+    void FilterFinished(const QString& text, std::exception_ptr error, bool stopped);
     // The query mode's select of the current table with the filter and an order.
     std::string FilteredSelect(const std::string& order) const;
     // " order by ..." of the shown rows' sort, or nothing.

@@ -6,9 +6,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMetaProperty>
-#include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace gui {
 
@@ -164,15 +164,20 @@ void TDBGrid::DiscardEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-bool TDBGrid::KeepingColumnWidths(const std::function<void()>& reopen)
+void TDBGrid::HoldColumnWidths()
 {
     keptColumns_.clear();
     for (int column = 0; column < ColumnCount(); ++column)
         keptColumns_.push_back({ColumnFieldName(column), columnWidth(column)});
-    const QScopedValueRollback<bool> keeping(keepingWidths_, true);
+    keepingWidths_ = true;
     widthsKept_ = false;
-    reopen();
-    return widthsKept_;
+}
+
+bool TDBGrid::ReleaseColumnWidths()
+{
+    keepingWidths_ = false;
+    keptColumns_.clear();
+    return std::exchange(widthsKept_, false);
 }
 
 bool TDBGrid::RestoreKeptWidths()

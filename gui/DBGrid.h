@@ -9,7 +9,6 @@
 
 #include <QTableView>
 
-#include <functional>
 #include <vector>
 
 namespace gui {
@@ -41,10 +40,12 @@ public:
     // title and for the widest value its type can hold (numbers, dates,
     // times), or for the longest of its first rows up to a limit (texts).
     int DefaultColumnWidth(int column) const;
-    // Runs `reopen` (a reopen of the same data set, refiltered, say); when
-    // it brings back the same columns they keep the widths they had, and
-    // the result is true.
-    bool KeepingColumnWidths(const std::function<void()>& reopen);
+    // From HoldColumnWidths to ReleaseColumnWidths (a reopening of the same
+    // data set, refiltered, say), a rebuild that brings back the same columns
+    // gives them the widths they had when held. Release answers whether the
+    // last rebuild did.
+    void HoldColumnWidths();
+    bool ReleaseColumnWidths();
 
     // The cell editor that is open, nullptr when none is.
     QWidget* OpenEditor() const;
@@ -71,7 +72,7 @@ private:
     void FollowDataSet(int row);
     void MoveDataSet(const QModelIndex& current);
 
-    // The columns and widths KeepingColumnWidths holds on to while it runs.
+    // The columns and widths held.
     struct TKeptColumn {
         QString FieldName;
         int Width;

@@ -141,10 +141,18 @@ bool OpenTable(TForm1& form, const char* alias, const char* table)
 }
 
 // Times the filter from the moment its pause ends until the grid has drawn
-// the rows it read: the timer's event is handled here, then the grid drawn.
+// the rows it read (the reading may go on on a worker thread meanwhile).
 class TFilterClock : public QObject {
 public:
-    explicit TFilterClock(TForm1& form) : FForm(form) { form.FilterTimer->installEventFilter(this); }
+    explicit TFilterClock(TForm1& form) : FForm(form)
+    {
+        form.FilterTimer->installEventFilter(this);
+        FPoll.setInterval(0);
+        connect(&FPoll, &QTimer::timeout, this, [this] {
+            if (!FForm.FilterRunning())
+                Drawn();
+        });
+    }
     bool Done = false;
     qint64 Ns = 0;
 
@@ -152,18 +160,28 @@ public:
     {
         if (event->type() != QEvent::Timer)
             return false;
-        QElapsedTimer clock;
-        clock.start();
+        FClock.start();
         watched->removeEventFilter(this);
         QCoreApplication::sendEvent(watched, event);
-        FForm.DBGrid1->viewport()->grab();
-        Ns = clock.nsecsElapsed();
-        Done = true;
+        if (FForm.FilterRunning())
+            FPoll.start();
+        else
+            Drawn();
         return true;
     }
 
 private:
+    void Drawn()
+    {
+        FPoll.stop();
+        FForm.DBGrid1->viewport()->grab();
+        Ns = FClock.nsecsElapsed();
+        Done = true;
+    }
+
     TForm1& FForm;
+    QTimer FPoll;
+    QElapsedTimer FClock;
 };
 
 bool TypeFilter(TForm1& form, const QString& text, TFilterClock* clock)
@@ -172,7 +190,7 @@ bool TypeFilter(TForm1& form, const QString& text, TFilterClock* clock)
         form.Filter_Edit->clear();
     else
         QTest::keyClicks(form.Filter_Edit, text);
-    return QTest::qWaitFor([&] { return !form.FilterTimer->isActive() && (!clock || clock->Done); }, 60000);
+    return QTest::qWaitFor([&] { return !form.FilterTimer->isActive() && !form.FilterRunning() && (!clock || clock->Done); }, 60000);
 }
 
 int Filter(TForm1& form, char** argv, bool tableMode)

@@ -40,7 +40,7 @@ int Shoot(const QString& filter, const char* picture)
     form.activateWindow();
     QTest::keyClick(form.DBGrid1, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(form.Filter_Edit, filter);
-    if (!QTest::qWaitFor([&] { return !form.FilterTimer->isActive(); }))
+    if (!QTest::qWaitFor([&] { return !form.FilterTimer->isActive() && !form.FilterRunning(); }))
         return shot::Failed("the filter did not apply");
     QTest::keyClick(form.Filter_Edit, Qt::Key_F6);
     if (!QTest::qWaitFor([&] { return !form.RowCounter1->Running(); }, 30000))

@@ -40,7 +40,7 @@ protected:
         else
             QTest::keyClicks(form->Filter_Edit, text);
         ASSERT_TRUE(form->FilterTimer->isActive()) << "the filter waits for a pause";
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive() && !form->FilterRunning(); }));
     }
     int Column(const std::string& name) const
     {
@@ -110,11 +110,58 @@ TEST_F(DbscopeFilter, FiltersByTextNumberAndAllColumnsInBothModes)
     for (const bool tableMode : {false, true}) {
         if (tableMode)
             form->Allow_Edits_CheckBox->click();
-        for (const FilterCase& c : cases) {
-            Filter(c.column, c.text);
-            EXPECT_EQ(Names(), c.names) << c.column << " " << c.text.toStdString() << " table mode " << tableMode;
+        // Quick reopenings finish at once; with no wait every one ends on the worker.
+        for (const int quickWait : {50, 0}) {
+            form->FilterReopen->QuickWaitMs = quickWait;
+            for (const FilterCase& c : cases) {
+                Filter(c.column, c.text);
+                EXPECT_EQ(Names(), c.names) << c.column << " " << c.text.toStdString() << " table mode " << tableMode
+                                            << " quick wait " << quickWait;
+            }
         }
     }
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+TEST_F(DbscopeFilter, ALongFilterReadsWhileTheWindowGoesOnAndAnotherTableStopsIt)
+{
+    widgettest::Connection other(stock.location());
+    for (const char* sql : {"create table BIG (ID integer not null primary key, NAME varchar(20))",
+                            "execute block as declare i integer = 0; begin while (i < 200000) do begin "
+                            "insert into BIG values (:i, 'row ' || :i); i = i + 1; end end"}) {
+        other.Query.SetSQL(sql);
+        other.Query.ExecSQL();
+        other.Transaction.Commit();
+    }
+    Start();
+    SelectTable("stock", "BIG");
+    form->FilterReopen->QuickWaitMs = 0;
+    QTimer ticks;
+    int ticked = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ++ticked; });
+    ticks.start(1);
+    for (const bool another : {false, true}) {
+        form->FilterColumn_ComboBox->setCurrentIndex(form->FilterColumn_ComboBox->findText("NAME"));
+        form->Filter_Edit->setText(another ? "1234" : "12345");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive(); }));
+        ASSERT_TRUE(form->FilterRunning());
+        EXPECT_EQ(Status(), "Filtering…");
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0) << "no rows are read from the grid meanwhile";
+        if (another)
+            break;
+        ticked = 0;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterRunning(); }));
+        EXPECT_GT(ticked, 0) << "the window's events went on";
+        // 12345, 112345 and 123450 to 123459, in the table's order
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), 12);
+        EXPECT_EQ(Names().front(), "row 12345");
+        EXPECT_EQ(Status(), "");
+    }
+    SelectTable("stock", "COLOURS");
+    EXPECT_FALSE(form->FilterRunning());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"red", "blue", "green", "amber"}));
+    EXPECT_EQ(form->Filter_Edit->text(), "");
+    EXPECT_EQ(Status(), "");
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
