@@ -867,8 +867,9 @@ void TForm1::ShowRowCount()
         return;
     }
     const QString read = numbers.toString(dataSet->RecordCount());
-    QString text = dataSet->AllFetched() ? QStringLiteral("%1 rows").arg(read)
-                                         : QStringLiteral("%1 rows read, more to come").arg(read);
+    QString text = !dataSet->AllFetched()          ? QStringLiteral("%1 rows read, more to come").arg(read)
+                   : dataSet->RecordCount() == 1 ? QStringLiteral("1 row")
+                                                 : QStringLiteral("%1 rows").arg(read);
     if (RowCounter1->Running())
         text += QStringLiteral("; counting...");
     else if (FullRowCount >= 0)

@@ -436,6 +436,11 @@ TEST_F(DbscopeRowCount, TheStatusLineTellsTheRowsReadAndOnF6TheFullCountWithTheF
         QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier); // reads on to the end
         return RowCount() == "2,500 rows; 2,500 in all";
     })) << RowCount();
+    Filter("ID", "7");
+    PressF6AndWait();
+    EXPECT_EQ(RowCount(), "1 row; 1 in all");
+    Filter("ID", "-7");
+    EXPECT_EQ(RowCount(), "0 rows");
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
