@@ -60,10 +60,26 @@ int WidestCharacter(const QFontMetrics& metrics)
     return widest;
 }
 
+// The row numbers down the grid's side, as wide as the widest of the first
+// and the last number needs: only those two are measured, not hundreds of
+// rows at every reopening.
+class TRowNumberHeader : public QHeaderView {
+public:
+    explicit TRowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        if (count() == 0)
+            return QHeaderView::sizeHint();
+        return sectionSizeFromContents(logicalIndex(0)).expandedTo(sectionSizeFromContents(logicalIndex(count() - 1)));
+    }
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this))
 {
+    setVerticalHeader(new TRowNumberHeader(this));
     setModel(model_);
     // Only cells the model marks editable (a table component's) open an editor.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
