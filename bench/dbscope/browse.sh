@@ -7,7 +7,8 @@
 #    from the filter's pause ending until the grid has drawn its first rows,
 #    against a bare client-library loop that prepares and opens the same
 #    parameterised select and fetches its first 1,000 rows (medians of 11,
-#    alternating, in one process); with the window's longest event-loop wait;
+#    taking turns at going first, in one process); with the window's longest
+#    event-loop wait;
 #  - Export… of the whole table to CSV against isql-fb printing the same
 #    select to a file; resident memory before and during the export.
 # Writes the figures to results.txt beside this script.
@@ -29,6 +30,9 @@ probe=$build/bin/dbscope_browse_probe
 echo "creating the database in $work ..." >&2
 make_table_db "$work/big.fdb" 1000000
 printf '[Databases]\nBig = %s\n' "$work/big.fdb" >"$work/aliases.ini"
+# A first full read settles the new rows (the engine marks them on first
+# sight), so that no timed run pays for it.
+echo "select count(*) from T where NAME containing 'x';" | isql-fb -q "$work/big.fdb" >/dev/null
 load_start=$(cut -d' ' -f1 /proc/loadavg)
 
 query_select='select * from "T" where ("NAME" containing ?)'

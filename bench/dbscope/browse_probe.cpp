@@ -3,10 +3,10 @@
 //   dbscope_browse_probe ALIASFILE filter ALIAS TABLE COLUMN VALUE SQL [table]
 //       opens the table (in table mode with "table"), chooses the filter
 //       column and, eleven times, types VALUE into the filter bar and clears
-//       it again. Each time it also runs the bare client-library loop: SQL
-//       (the select the window runs, with VALUE as its one parameter)
-//       prepared, opened and its first 1,000 rows fetched, on an attachment
-//       of its own. Prints the medians of window_ms (from the filter's pause
+//       it again. Each time it also runs, before or after in turn, the bare
+//       client-library loop: SQL (the select the window runs, with VALUE as
+//       its one parameter) prepared, opened and its first 1,000 rows
+//       fetched, on an attachment of its own. Prints the medians of window_ms (from the filter's pause
 //       ending until the grid has drawn its first rows) and bare_ms, the rows
 //       the grid read, and max_gap_ms (the window's longest wait meanwhile).
 //   dbscope_browse_probe ALIASFILE export ALIAS TABLE FILE
@@ -207,18 +207,24 @@ int Filter(TForm1& form, char** argv, bool tableMode)
     std::vector<double> loop;
     int gridRows = 0, bareRows = 0;
     qint64 maxGap = 0;
-    for (int run = -1; run < 11; ++run) { // run -1 warms the caches
-        TEventLoopMeter meter;
-        TFilterClock clock(form);
-        if (!TypeFilter(form, value, &clock))
-            return shot::Failed("the filter did not apply");
-        gridRows = form.DBGrid1->model()->rowCount();
-        maxGap = std::max(maxGap, meter.MaxGapMs());
-        const double bareMs = bare.Run(sql, value.toStdString(), bareRows);
-        if (run >= 0) {
-            window.push_back(clock.Ns);
-            loop.push_back(bareMs);
+    // Run -1 warms the caches; the window and the loop take turns at going first.
+    for (int run = -1; run < 11; ++run) {
+        const bool bareFirst = run % 2 != 0;
+        double bareMs = bareFirst ? bare.Run(sql, value.toStdString(), bareRows) : 0;
+        {
+            TEventLoopMeter meter;
+            TFilterClock clock(form);
+            if (!TypeFilter(form, value, &clock))
+                return shot::Failed("the filter did not apply");
+            gridRows = form.DBGrid1->model()->rowCount();
+            maxGap = std::max(maxGap, meter.MaxGapMs());
+            if (run >= 0)
+                window.push_back(clock.Ns);
         }
+        if (!bareFirst)
+            bareMs = bare.Run(sql, value.toStdString(), bareRows);
+        if (run >= 0)
+            loop.push_back(bareMs);
         if (!TypeFilter(form, {}, nullptr))
             return shot::Failed("the filter did not clear");
     }
