@@ -29,3 +29,18 @@ elapsed() {
   start=$(seconds); "$@"; end=$(seconds)
   echo "$end - $start" | bc -l
 }
+
+# prepare_window_bench NAME PROBE: the start of a benchmark of a program's
+# real window on the offscreen platform: $here (the calling script's folder),
+# $build, a work folder $work removed at exit, the engine's user, and $probe,
+# the window's probe, built.
+prepare_window_bench() {
+  here=$(cd "$(dirname "$0")" && pwd)
+  build=${BUILD_DIR:-$(cd "$here/../.." && pwd)/build}
+  work=$(mktemp -d "${WORK_DIR:-/tmp}/$1-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  export ISC_USER=SYSDBA QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config
+  unset ISC_PASSWORD
+  cmake --build "$build" --target "$2" -j2 >/dev/null
+  probe=$build/bin/$2
+}

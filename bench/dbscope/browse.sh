@@ -16,16 +16,7 @@
 #   bash bench/dbscope/browse.sh      (after scripts/build.sh)
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
-work=$(mktemp -d "${WORK_DIR:-/tmp}/dbscope-browse-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export ISC_USER=SYSDBA QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config
-unset ISC_PASSWORD
-
-cmake --build "$build" --target dbscope_browse_probe -j2 >/dev/null
-probe=$build/bin/dbscope_browse_probe
+prepare_window_bench dbscope-browse dbscope_browse_probe
 
 echo "creating the database in $work ..." >&2
 make_table_db "$work/big.fdb" 1000000

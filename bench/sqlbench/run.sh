@@ -10,16 +10,7 @@
 #   BUILD_DIR=/path/to/build bash bench/sqlbench/run.sh
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
-work=$(mktemp -d "${WORK_DIR:-/tmp}/sqlbench-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export ISC_USER=SYSDBA QT_QPA_PLATFORM=offscreen
-unset ISC_PASSWORD
-
-cmake --build "$build" --target sqlbench_probe -j2 >/dev/null
-probe=$build/bin/sqlbench_probe
+prepare_window_bench sqlbench-bench sqlbench_probe
 
 # figure name alias: the median of 5 probe runs of one output line
 figure() {

@@ -7,6 +7,7 @@
 // Output, one "name=value" per line: first_rows_ms, rows_in_grid,
 // rows_read, rss_kb.
 #include "Sqlbench_frm.h"
+#include "event_loop_meter.h"
 #include "window_driver.h"
 
 #include <QElapsedTimer>
@@ -15,20 +16,9 @@
 #include <QTest>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // Counts paint events of the grid's cell area.
 class PaintCounter : public QObject {

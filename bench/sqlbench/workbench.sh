@@ -11,16 +11,7 @@
 #   bash bench/sqlbench/workbench.sh      (after scripts/build.sh)
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
-work=$(mktemp -d "${WORK_DIR:-/tmp}/sqlbench-workbench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export ISC_USER=SYSDBA QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config
-unset ISC_PASSWORD
-
-cmake --build "$build" --target workbench_probe -j2 >/dev/null
-probe=$build/bin/workbench_probe
+prepare_window_bench sqlbench-workbench workbench_probe
 
 echo "creating databases in $work ..." >&2
 make_table_db "$work/small.fdb" 1000
