@@ -2,6 +2,7 @@
 
 #include "AliasNames.h"
 #include "BackgroundReopen.h"
+#include "CountText.h"
 #include "DelimitedText.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
@@ -840,7 +841,7 @@ void TForm1::ExportTo(const std::string& FileName)
         finished = ExportSelect(*Child_DataModule.IBDatabase_Basic, FilteredSelect(ShownOrder()),
                                 CurrentFilter().Params, format, out, [&](std::uint64_t rows) {
                                     written = rows;
-                                    progress.setLabelText(QStringLiteral("%L1 rows written").arg(rows));
+                                    progress.setLabelText(gui::Plural(rows, "row written", "rows written"));
                                     QCoreApplication::processEvents();
                                     return !progress.wasCanceled();
                                 });
@@ -852,28 +853,26 @@ void TForm1::ExportTo(const std::string& FileName)
         StatusBar1->showMessage(QStringLiteral("Export cancelled"));
         return;
     }
-    StatusBar1->showMessage(
-        QStringLiteral("%L1 rows exported to %2").arg(written).arg(QString::fromStdString(FileName)));
+    StatusBar1->showMessage(gui::Plural(written, "row", "rows") + QStringLiteral(" exported to ") +
+                            QString::fromStdString(FileName));
 }
 
 // ------------------------------------------------------------------ row counts
 
 void TForm1::ShowRowCount()
 {
-    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const TDataSet* dataSet = DBGrid1->GridModel().DataSet();
     if (!dataSet || !dataSet->Active()) {
         RowCount_Label->clear();
         return;
     }
-    const QString read = numbers.toString(dataSet->RecordCount());
-    QString text = !dataSet->AllFetched()          ? QStringLiteral("%1 rows read, more to come").arg(read)
-                   : dataSet->RecordCount() == 1 ? QStringLiteral("1 row")
-                                                 : QStringLiteral("%1 rows").arg(read);
+    const auto read = static_cast<std::uint64_t>(dataSet->RecordCount());
+    QString text = dataSet->AllFetched() ? gui::Plural(read, "row", "rows")
+                                         : gui::Plural(read, "row", "rows") + QStringLiteral(" read, more to come");
     if (RowCounter1->Running())
         text += QStringLiteral("; counting...");
     else if (FullRowCount >= 0)
-        text += QStringLiteral("; %1 in all").arg(numbers.toString(FullRowCount));
+        text += QStringLiteral("; %1 in all").arg(gui::CountText(static_cast<std::uint64_t>(FullRowCount)));
     RowCount_Label->setText(text);
 }
 

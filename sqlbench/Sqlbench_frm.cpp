@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "IBForwardQuery.h"
 #include "SqlHighlighter.h"
+#include "CountText.h"
 #include "TableExport.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -16,7 +17,6 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
@@ -35,16 +35,6 @@ constexpr int HistoryListed = 20;
 QString Seconds(qint64 milliseconds)
 {
     return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
-}
-
-QString Count(std::uint64_t n)
-{
-    return QLocale(QLocale::English).toString(static_cast<qulonglong>(n));
-}
-
-QString Plural(std::uint64_t n, const char* one, const char* many)
-{
-    return n == 1 ? QStringLiteral("1 ") + QLatin1String(one) : Count(n) + QLatin1Char(' ') + QLatin1String(many);
 }
 
 // The first line of a text, shortened, for the history's list.
@@ -365,7 +355,7 @@ void TForm1::FinishExport()
         }
         return;
     }
-    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
+    statusBar()->showMessage(gui::Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
                              QStringLiteral(" exported to ") + name + QStringLiteral("  ·  took ") +
                              Seconds(statementMilliseconds_));
 }
@@ -521,11 +511,11 @@ void TForm1::ShowRunning()
     if (cancelRequested_ && kind_ != TRunKind::ReadAll)
         Child_DataModule.IBDatabase_Basic->CancelOperation();
     if (exportProgress_)
-        exportProgress_->setLabelText(Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
+        exportProgress_->setLabelText(gui::Plural(static_cast<std::uint64_t>(progressRows_.load()), "row", "rows") +
                                       QStringLiteral(" exported"));
     QString what = cancelRequested_ ? QStringLiteral("Cancelling… ") : QStringLiteral("Running… ");
     if (kind_ == TRunKind::ReadAll)
-        what = Plural(static_cast<std::uint64_t>(progressRows_.load()), "row read", "rows read") +
+        what = gui::Plural(static_cast<std::uint64_t>(progressRows_.load()), "row read", "rows read") +
                QStringLiteral(", reading… ");
     statusBar()->showMessage(what + QString::number(runClock_.elapsed() / 1000.0, 'f', 1) + QStringLiteral(" s"));
 }
@@ -549,7 +539,7 @@ void TForm1::ReportError(const std::exception_ptr& error)
         statusBar()->showMessage(QStringLiteral("Stopped at statement %1 of %2, %3")
                                      .arg(number)
                                      .arg(SqlStatements(statements_.size()))
-                                     .arg(Plural(outcome_.RowsChanged, "row changed", "rows changed")));
+                                     .arg(gui::Plural(outcome_.RowsChanged, "row changed", "rows changed")));
         message = QStringLiteral("Statement %1 (line %2):\r\n").arg(number).arg(statement.Line) + message;
     }
     gui::ShowErrorBox(message);
@@ -663,8 +653,8 @@ void TForm1::ShowQueryStatus()
     if (!query.Active())
         return; // nothing ran: not connected
     const int rows = query.RecordCount();
-    QString text = query.AllFetched() ? Plural(static_cast<std::uint64_t>(rows), "row", "rows")
-                                      : Plural(static_cast<std::uint64_t>(rows), "row read", "rows read") +
+    QString text = query.AllFetched() ? gui::Plural(static_cast<std::uint64_t>(rows), "row", "rows")
+                                      : gui::Plural(static_cast<std::uint64_t>(rows), "row read", "rows read") +
                                             QStringLiteral(", more to come");
     statusBar()->showMessage(text + QStringLiteral("  ·  statement took ") + Seconds(statementMilliseconds_));
 }
@@ -672,13 +662,13 @@ void TForm1::ShowQueryStatus()
 void TForm1::ShowStatementStatus(std::uint64_t rows)
 {
     statusBar()->showMessage(QStringLiteral("Statement executed and committed, ") +
-                             Plural(rows, "row changed", "rows changed") + QStringLiteral("  ·  took ") +
+                             gui::Plural(rows, "row changed", "rows changed") + QStringLiteral("  ·  took ") +
                              Seconds(statementMilliseconds_));
 }
 
 void TForm1::ShowScriptStatus()
 {
-    statusBar()->showMessage(Plural(static_cast<std::uint64_t>(outcome_.StatementsRun), "statement ran", "statements ran") +
-                             QStringLiteral(", ") + Plural(outcome_.RowsChanged, "row changed", "rows changed") +
+    statusBar()->showMessage(gui::Plural(static_cast<std::uint64_t>(outcome_.StatementsRun), "statement ran", "statements ran") +
+                             QStringLiteral(", ") + gui::Plural(outcome_.RowsChanged, "row changed", "rows changed") +
                              QStringLiteral("  ·  took ") + Seconds(statementMilliseconds_));
 }

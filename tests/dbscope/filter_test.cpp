@@ -376,6 +376,10 @@ TEST_F(DbscopeExport, WritesAllFilteredSortedRowsAsCsvOrTabSeparatedText)
     form->Allow_Edits_CheckBox->click();
     ExportAs("t.txt");
     EXPECT_EQ(Read("t.txt"), "ID\tA\tB\n1\t\"comma, \"\"quoted\"\"\"\t\n4\tplain\ty\n");
+    EXPECT_EQ(Status(), "2 rows exported to " + folder.file("t.txt"));
+    Filter("A", "plain");
+    ExportAs("one.csv");
+    EXPECT_EQ(Status(), "1 row exported to " + folder.file("one.csv"));
     EXPECT_TRUE(errorBox.Messages.empty());
     EXPECT_TRUE(dialogs.AllAnswersUsed());
 }
