@@ -4,6 +4,7 @@
 #include "BackgroundReopen.h"
 #include "CountText.h"
 #include "DelimitedText.h"
+#include "TableExport.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 namespace {
 
@@ -776,35 +776,9 @@ void TForm1::MarkSortedTitle(int column, bool descending)
 
 void TForm1::CopySelectedCells()
 {
-    const QItemSelectionModel& selection = *DBGrid1->selectionModel();
-    std::set<int> rows;
-    std::set<int> columns;
-    for (const QModelIndex& cell : selection.selectedIndexes()) {
-        rows.insert(cell.row());
-        columns.insert(cell.column());
-    }
-    if (rows.empty())
-        return;
-    const bool wholeColumns = std::all_of(columns.begin(), columns.end(),
-                                          [&](int column) { return selection.isColumnSelected(column); });
-    std::string text;
-    std::vector<TDelimitedValue> values;
-    if (wholeColumns) {
-        for (const int column : columns)
-            values.emplace_back(DBGrid1->ColumnFieldName(column).toStdString());
-        text += DelimitedLine(values, TDelimitedFormat::Tsv);
-    }
-    const QAbstractItemModel& model = *DBGrid1->model();
-    for (const int row : rows) {
-        values.clear();
-        for (const int column : columns) {
-            const QModelIndex cell = model.index(row, column);
-            const QVariant value = selection.isSelected(cell) ? cell.data(Qt::EditRole) : QVariant();
-            values.push_back(value.isValid() ? TDelimitedValue(value.toString().toStdString()) : std::nullopt);
-        }
-        text += DelimitedLine(values, TDelimitedFormat::Tsv);
-    }
-    CopyToClipboard(text);
+    const QString text = gui::SelectedCellsText(*DBGrid1);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 // ------------------------------------------------------------------ export
@@ -825,8 +799,8 @@ void TForm1::ExportTo(const std::string& FileName)
 {
     const std::filesystem::path path(FileName);
     const std::string extension = path.extension().string();
-    const TDelimitedFormat format =
-        extension == ".txt" || extension == ".tsv" ? TDelimitedFormat::Tsv : TDelimitedFormat::Csv;
+    const gui::TDelimitedFormat format =
+        extension == ".txt" || extension == ".tsv" ? gui::TDelimitedFormat::Tsv : gui::TDelimitedFormat::Csv;
     std::uint64_t written = 0;
     bool finished = false;
     {

@@ -3,6 +3,10 @@
 #include "IBDatabase.h"
 #include "IBTransaction.h"
 
+using gui::DelimitedLine;
+using gui::TDelimitedFormat;
+using gui::TDelimitedValue;
+
 namespace {
 
 constexpr int ExportChunk = 1000;

@@ -19,4 +19,4 @@ using TExportProgress = std::function<bool(std::uint64_t rows)>;
 
 // True when the select was read to its end, false when the progress stopped it.
 bool ExportSelect(TIBDatabase& database, const std::string& sql, const std::vector<TFbParam>& params,
-                  TDelimitedFormat format, std::ostream& out, const TExportProgress& progress);
+                  gui::TDelimitedFormat format, std::ostream& out, const TExportProgress& progress);

@@ -1,35 +1,14 @@
 #include "TableExport.h"
 
+#include "DelimitedText.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
 #include <set>
 
 namespace gui {
-
-QString DelimitedField(const std::optional<QString>& value, QChar separator)
-{
-    if (!value)
-        return {};
-    const bool quoted = value->isEmpty() || value->contains(separator) || value->contains(QLatin1Char('"')) ||
-                        value->contains(QLatin1Char('\n')) || value->contains(QLatin1Char('\r'));
-    if (!quoted)
-        return *value;
-    QString text = *value;
-    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString DelimitedLine(const std::vector<std::optional<QString>>& values, QChar separator)
-{
-    QString line;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            line += separator;
-        line += DelimitedField(values[i], separator);
-    }
-    return line + QStringLiteral("\r\n");
-}
 
 QString SelectedCellsText(const QAbstractItemView& view)
 {
@@ -43,26 +22,27 @@ QString SelectedCellsText(const QAbstractItemView& view)
         rows.insert(index.row());
         columns.insert(index.column());
     }
-    bool wholeColumns = !columns.empty();
-    for (int column : columns)
-        wholeColumns = wholeColumns && selection->isColumnSelected(column);
-    const QChar tab = QLatin1Char('\t');
-    QString text;
+    if (rows.empty())
+        return {};
+    const bool wholeColumns = std::all_of(columns.begin(), columns.end(),
+                                          [&](int column) { return selection->isColumnSelected(column); });
+    std::string text;
+    std::vector<TDelimitedValue> values;
     if (wholeColumns) {
-        std::vector<std::optional<QString>> titles;
-        for (int column : columns)
-            titles.emplace_back(model->headerData(column, Qt::Horizontal).toString());
-        text += DelimitedLine(titles, tab);
+        for (const int column : columns)
+            values.emplace_back(model->headerData(column, Qt::Horizontal).toString().toStdString());
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
     }
-    for (int row : rows) {
-        std::vector<std::optional<QString>> values;
-        for (int column : columns) {
-            const QVariant value = model->index(row, column).data(Qt::EditRole);
-            values.push_back(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+    for (const int row : rows) {
+        values.clear();
+        for (const int column : columns) {
+            const QModelIndex cell = model->index(row, column);
+            const QVariant value = selection->isSelected(cell) ? cell.data(Qt::EditRole) : QVariant();
+            values.push_back(value.isNull() ? std::nullopt : TDelimitedValue(value.toString().toStdString()));
         }
-        text += DelimitedLine(values, tab);
+        text += DelimitedLine(values, TDelimitedFormat::Tsv);
     }
-    return text;
+    return QString::fromStdString(text);
 }
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include "IBForwardQuery.h"
 #include "SqlHighlighter.h"
 #include "CountText.h"
+#include "DelimitedText.h"
 #include "TableExport.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -270,31 +271,32 @@ void TForm1::Export_UIButtonClick()
     connect(exportProgress_, &QProgressDialog::canceled, this, &TForm1::Cancel_UIButtonClick);
     exportProgress_->show();
     const std::string sql = query.SQL();
-    StartWorker(TRunKind::Export, [this, sql, tabs] { ExportRows(sql, tabs ? QLatin1Char('\t') : QLatin1Char(',')); });
+    const gui::TDelimitedFormat format = tabs ? gui::TDelimitedFormat::Tsv : gui::TDelimitedFormat::Csv;
+    StartWorker(TRunKind::Export, [this, sql, format] { ExportRows(sql, format); });
 }
 
 // The worker's part: the rows go from the server to the file a chunk at a time.
-void TForm1::ExportRows(const std::string& sql, QChar separator)
+void TForm1::ExportRows(const std::string& sql, gui::TDelimitedFormat format)
 {
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(Child_DataModule.IBDatabase_Basic.get());
     transaction.SetReadOnly(true);
     TIBForwardQuery reader(*Child_DataModule.IBDatabase_Basic, transaction, sql);
-    std::vector<std::optional<QString>> fields;
-    for (const std::string& name : reader.ColumnNames())
-        fields.emplace_back(QString::fromStdString(name));
-    exportFile_->write(gui::DelimitedLine(fields, separator).toUtf8());
+    const std::vector<std::string> names = reader.ColumnNames();
+    std::vector<gui::TDelimitedValue> fields(names.begin(), names.end());
+    const std::string header = gui::DelimitedLine(fields, format);
+    exportFile_->write(header.data(), static_cast<qint64>(header.size()));
     std::vector<TRow> rows;
     for (bool more = true; more && !cancelRequested_;) {
         more = reader.Fetch(1000, rows);
-        QByteArray chunk;
+        std::string chunk;
         for (const TRow& row : rows) {
             fields.clear();
             for (const TFieldValue& value : row)
-                fields.push_back(value.Null ? std::nullopt : std::optional<QString>(QString::fromStdString(value.Data)));
-            chunk += gui::DelimitedLine(fields, separator).toUtf8();
+                fields.push_back(value.Null ? std::nullopt : gui::TDelimitedValue(value.Data));
+            chunk += gui::DelimitedLine(fields, format);
         }
-        if (exportFile_->write(chunk) != chunk.size())
+        if (exportFile_->write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size()))
             throw std::runtime_error("Cannot write " + exportFile_->fileName().toStdString() + ": " +
                                      exportFile_->errorString().toStdString());
         progressRows_ += static_cast<std::int64_t>(rows.size());

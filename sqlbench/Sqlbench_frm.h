@@ -5,6 +5,7 @@
 
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
+#include "DelimitedText.h"
 #include "Memo.h"
 #include "QueryHistory.h"
 #include "SqlScript.h"
@@ -86,7 +87,7 @@ private:
     enum class TRunKind { Query, Script, Export, ReadAll };
     void StartRun(std::vector<TScriptStatement> statements, bool script);
     void StartWorker(TRunKind kind, std::function<void()> job);
-    void ExportRows(const std::string& sql, QChar separator);
+    void ExportRows(const std::string& sql, gui::TDelimitedFormat format);
     void FinishExport();
     // Ctrl+End in the grid: the rest of the rows are read on the worker.
     void StartReadAll();

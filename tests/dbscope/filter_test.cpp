@@ -323,11 +323,11 @@ TEST_F(DbscopeCopy, CtrlCCopiesTheSelectedCellsTabSeparated)
     Start();
     SelectTable("stock", "T");
     SelectCells(0, 1, 1, 2);
-    EXPECT_EQ(CopyKeys(), "plain\t\n\"tab\tand \"\"quote\"\"\"\t\n");
+    EXPECT_EQ(CopyKeys(), "plain\t\r\n\"tab\tand \"\"quote\"\"\"\t\"\"\r\n") << "NULL empty, an empty text \"\"";
     ClickCell(1, 0);
-    EXPECT_EQ(CopyKeys(), "2\n");
+    EXPECT_EQ(CopyKeys(), "2\r\n");
     QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(CopyKeys(), "ID\tA\tB\n1\tplain\t\n2\t\"tab\tand \"\"quote\"\"\"\t\n3\tx\ty\n")
+    EXPECT_EQ(CopyKeys(), "ID\tA\tB\r\n1\tplain\t\r\n2\t\"tab\tand \"\"quote\"\"\"\t\"\"\r\n3\tx\ty\r\n")
         << "titles with all selected";
 }
 
@@ -375,7 +375,7 @@ TEST_F(DbscopeExport, WritesAllFilteredSortedRowsAsCsvOrTabSeparatedText)
     Filter("A", "a");
     form->Allow_Edits_CheckBox->click();
     ExportAs("t.txt");
-    EXPECT_EQ(Read("t.txt"), "ID\tA\tB\n1\t\"comma, \"\"quoted\"\"\"\t\n4\tplain\ty\n");
+    EXPECT_EQ(Read("t.txt"), "ID\tA\tB\r\n1\t\"comma, \"\"quoted\"\"\"\t\r\n4\tplain\ty\r\n");
     EXPECT_EQ(Status(), "2 rows exported to " + folder.file("t.txt"));
     Filter("A", "plain");
     ExportAs("one.csv");

@@ -1,5 +1,7 @@
 #include "DelimitedText.h"
 
+namespace gui {
+
 namespace {
 
 char Separator(TDelimitedFormat format)
@@ -14,9 +16,7 @@ std::string DelimitedField(const TDelimitedValue& value, TDelimitedFormat format
     if (!value)
         return {};
     const std::string special{Separator(format), '"', '\r', '\n'};
-    const bool quoted = value->find_first_of(special) != std::string::npos ||
-                        (value->empty() && format == TDelimitedFormat::Csv);
-    if (!quoted)
+    if (!value->empty() && value->find_first_of(special) == std::string::npos)
         return *value;
     std::string field = "\"";
     for (const char c : *value) {
@@ -35,5 +35,7 @@ std::string DelimitedLine(const std::vector<TDelimitedValue>& values, TDelimited
             line += Separator(format);
         line += DelimitedField(values[i], format);
     }
-    return line + (format == TDelimitedFormat::Csv ? "\r\n" : "\n");
+    return line + "\r\n";
 }
+
+} // namespace gui
