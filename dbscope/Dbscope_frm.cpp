@@ -565,7 +565,8 @@ void TForm1::Refresh_UIButtonClick()
 void TForm1::DBGrid1TitleClick(int Column)
 {
     FilterReopen->Stop();
-    if (!DBGrid1->StoreEditor())
+    // A filter stopped just now leaves no columns to sort by.
+    if (Column >= DBGrid1->ColumnCount() || !DBGrid1->StoreEditor())
         return;
     const std::string fieldName = DBGrid1->ColumnFieldName(Column).toStdString();
     CopyToClipboard(fieldName);
