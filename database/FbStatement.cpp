@@ -160,6 +160,7 @@ TFbStatement::TFbStatement(IAttachment* attachment, ITransaction* transaction, c
 
 void TFbStatement::ExecuteImmediate(IAttachment* attachment, ITransaction* transaction, const std::string& sql)
 {
+    // The fault seam sees the prepare and the execution this one call makes.
     fbfault::Check("prepare", fbfault::TWhen::Before);
     fbfault::Check("execute", fbfault::TWhen::Before);
     TStatus s;

@@ -19,6 +19,12 @@ int StoredDigits(const TFbColumn& column)
     }
 }
 
+void RequireText(const std::string& sql)
+{
+    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EDatabaseError("The SQL text is empty");
+}
+
 } // namespace
 
 TIBCustomDataSet::TIBCustomDataSet() = default;
@@ -90,8 +96,7 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
 {
     PrepareConnection();
     std::string sql = SelectSQL();
-    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw EDatabaseError("The SQL text is empty");
+    RequireText(sql);
     Firebird::ITransaction* transaction = Transaction()->CheckedHandle();
     auto statement = std::make_unique<TFbStatement>(FDatabase->CheckedHandle(), transaction, sql);
     if (!statement->ReturnsRows())
@@ -152,16 +157,14 @@ bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
 
 void TIBCustomDataSet::ExecuteImmediate(const std::string& sql)
 {
-    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw EDatabaseError("The SQL text is empty");
+    RequireText(sql);
     PrepareConnection();
     TFbStatement::ExecuteImmediate(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
 }
 
 std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
 {
-    if (sql.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw EDatabaseError("The SQL text is empty");
+    RequireText(sql);
     PrepareConnection();
     TIBTransaction* owner = Transaction();
     Firebird::ITransaction* transaction = owner->CheckedHandle();

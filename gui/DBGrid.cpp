@@ -185,20 +185,18 @@ void TDBGrid::HoldColumnWidths()
     keptColumns_.clear();
     for (int column = 0; column < ColumnCount(); ++column)
         keptColumns_.push_back({ColumnFieldName(column), columnWidth(column)});
-    keepingWidths_ = true;
     widthsKept_ = false;
 }
 
 bool TDBGrid::ReleaseColumnWidths()
 {
-    keepingWidths_ = false;
     keptColumns_.clear();
     return std::exchange(widthsKept_, false);
 }
 
 bool TDBGrid::RestoreKeptWidths()
 {
-    if (!keepingWidths_ || static_cast<int>(keptColumns_.size()) != ColumnCount())
+    if (keptColumns_.empty() || static_cast<int>(keptColumns_.size()) != ColumnCount())
         return false;
     for (int column = 0; column < ColumnCount(); ++column)
         if (keptColumns_[column].FieldName != ColumnFieldName(column))

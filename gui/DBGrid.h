@@ -77,8 +77,7 @@ private:
         QString FieldName;
         int Width;
     };
-    std::vector<TKeptColumn> keptColumns_;
-    bool keepingWidths_ = false;
+    std::vector<TKeptColumn> keptColumns_; // empty: none held
     bool widthsKept_ = false;
     bool RestoreKeptWidths();
 

@@ -39,13 +39,7 @@ namespace {
 
 using namespace Firebird;
 
-qint64 Median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MedianMs(std::vector<double> values)
+template <typename T> T Median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -229,7 +223,7 @@ int Filter(TForm1& form, char** argv, bool tableMode)
             return shot::Failed("the filter did not clear");
     }
     std::printf("window_ms=%.1f\nbare_ms=%.1f\ngrid_rows=%d\nbare_rows=%d\nmax_gap_ms=%lld\n", Median(window) / 1e6,
-                MedianMs(loop), gridRows, bareRows, static_cast<long long>(maxGap));
+                Median(loop), gridRows, bareRows, static_cast<long long>(maxGap));
     std::fprintf(stderr, "status: %s\n", form.StatusBar1->currentMessage().toUtf8().constData());
     return 0;
 }

@@ -21,6 +21,16 @@ const QColor Green(0, 128, 0);
 
 class DbscopeFilter : public DbscopeWindow {
 protected:
+    // Runs and commits each statement on a connection of its own.
+    void Execute(const std::vector<std::string>& statements)
+    {
+        widgettest::Connection other(stock.location());
+        for (const std::string& sql : statements) {
+            other.Query.SetSQL(sql);
+            other.Query.ExecSQL();
+            other.Transaction.Commit();
+        }
+    }
     void Activate()
     {
         form->activateWindow();
@@ -78,10 +88,7 @@ TEST_F(DbscopeFilter, F5ReloadsTheTableAsRefreshDoes)
     Start();
     SelectTable("stock", "COLOURS");
     Activate();
-    widgettest::Connection other(stock.location());
-    other.Query.SetSQL("insert into COLOURS values (5, 'violet', 'cold')");
-    other.Query.ExecSQL();
-    other.Transaction.Commit();
+    Execute({"insert into COLOURS values (5, 'violet', 'cold')"});
     EXPECT_EQ(Names().size(), 4u);
     QTest::keyClick(form->DBGrid1, Qt::Key_F5);
     EXPECT_EQ(Names(), (std::vector<std::string>{"red", "blue", "green", "amber", "violet"}));
@@ -125,14 +132,9 @@ TEST_F(DbscopeFilter, FiltersByTextNumberAndAllColumnsInBothModes)
 
 TEST_F(DbscopeFilter, ALongFilterReadsWhileTheWindowGoesOnAndAnotherTableStopsIt)
 {
-    widgettest::Connection other(stock.location());
-    for (const char* sql : {"create table BIG (ID integer not null primary key, NAME varchar(20))",
-                            "execute block as declare i integer = 0; begin while (i < 200000) do begin "
-                            "insert into BIG values (:i, 'row ' || :i); i = i + 1; end end"}) {
-        other.Query.SetSQL(sql);
-        other.Query.ExecSQL();
-        other.Transaction.Commit();
-    }
+    Execute({"create table BIG (ID integer not null primary key, NAME varchar(20))",
+             "execute block as declare i integer = 0; begin while (i < 200000) do begin "
+             "insert into BIG values (:i, 'row ' || :i); i = i + 1; end end"});
     Start();
     SelectTable("stock", "BIG");
     form->FilterReopen->QuickWaitMs = 0;
@@ -223,15 +225,10 @@ TEST_F(DbscopeFilter, StoredAndDraggedColumnWidthsStayWhileTheFilterChanges)
 
 TEST_F(DbscopeFilter, QuotesAndPercentSignsAreSearchedLiterally)
 {
-    widgettest::Connection other(stock.location());
-    for (const char* sql : {"create table NOTES (ID integer not null primary key, NAME varchar(30))",
-                            "insert into NOTES values (1, 'it''s 100% done')",
-                            "insert into NOTES values (2, 'its 100 done')",
-                            "insert into NOTES values (3, 'x'' or ''1''=''1')"}) {
-        other.Query.SetSQL(sql);
-        other.Query.ExecSQL();
-        other.Transaction.Commit();
-    }
+    Execute({"create table NOTES (ID integer not null primary key, NAME varchar(30))",
+             "insert into NOTES values (1, 'it''s 100% done')",
+             "insert into NOTES values (2, 'its 100 done')",
+             "insert into NOTES values (3, 'x'' or ''1''=''1')"});
     Start();
     SelectTable("stock", "NOTES");
     Filter("", "'s 100%");
@@ -311,15 +308,10 @@ protected:
 
 TEST_F(DbscopeCopy, CtrlCCopiesTheSelectedCellsTabSeparated)
 {
-    widgettest::Connection other(stock.location());
-    for (const char* sql : {"create table T (ID integer not null primary key, A varchar(20), B varchar(20))",
-                            "insert into T values (1, 'plain', null)",
-                            "insert into T values (2, 'tab' || ascii_char(9) || 'and \"quote\"', '')",
-                            "insert into T values (3, 'x', 'y')"}) {
-        other.Query.SetSQL(sql);
-        other.Query.ExecSQL();
-        other.Transaction.Commit();
-    }
+    Execute({"create table T (ID integer not null primary key, A varchar(20), B varchar(20))",
+             "insert into T values (1, 'plain', null)",
+             "insert into T values (2, 'tab' || ascii_char(9) || 'and \"quote\"', '')",
+             "insert into T values (3, 'x', 'y')"});
     Start();
     SelectTable("stock", "T");
     SelectCells(0, 1, 1, 2);
@@ -337,15 +329,6 @@ namespace {
 
 class DbscopeExport : public DbscopeFilter {
 protected:
-    void Execute(const std::vector<std::string>& statements)
-    {
-        widgettest::Connection other(stock.location());
-        for (const std::string& sql : statements) {
-            other.Query.SetSQL(sql);
-            other.Query.ExecSQL();
-            other.Transaction.Commit();
-        }
-    }
     // Clicks Export... and answers the file dialog with the file.
     void ExportAs(const std::string& name)
     {
