@@ -9,7 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2 firebird-dev
   lighttpd curl xvfb xauth chromium chromium-driver procps
   time bc
-  desktop-file-utils dpkg-dev
+  desktop-file-utils dpkg-dev ccache
 )
 
 missing=()
