@@ -42,23 +42,7 @@ void ArmFromEnvironment()
                    std::string(text.substr(c + 1))};
 }
 
-} // namespace
-
-void Arm(const std::string& operation, int nth, const std::string& message, TWhen when)
-{
-    std::lock_guard guard(Lock);
-    EnvironmentRead = true;
-    Armed = TArmed{operation, nth, when, message};
-}
-
-void Disarm()
-{
-    std::lock_guard guard(Lock);
-    EnvironmentRead = true;
-    Armed = TArmed{};
-}
-
-void Check(const char* operation, TWhen when)
+void CheckArmed(const char* operation, TWhen when)
 {
     std::string message;
     {
@@ -75,6 +59,26 @@ void Check(const char* operation, TWhen when)
         message = Armed.Message;
     }
     throw EIBInterBaseError({message}, 0);
+}
+
+// Linked into a test build, the seam takes over the layer's checks at start-up.
+[[maybe_unused]] const bool Installed = (InstallChecker(&CheckArmed), true);
+
+} // namespace
+
+void Arm(const std::string& operation, int nth, const std::string& message, TWhen when)
+{
+    std::lock_guard guard(Lock);
+    InstallChecker(&CheckArmed);
+    EnvironmentRead = true;
+    Armed = TArmed{operation, nth, when, message};
+}
+
+void Disarm()
+{
+    std::lock_guard guard(Lock);
+    EnvironmentRead = true;
+    Armed = TArmed{};
 }
 
 } // namespace fbfault

@@ -111,6 +111,8 @@ TEST_F(CommandLineTest, CommitOptionLoadsInBatchesAndABadCountLoadsNothing)
     options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt},
                    {"SUITE_FAULT", "commit:2:after:Error reading data from the connection"}};
     options.workingDirectory = data_.path();
+    std::filesystem::copy_file(SUITE_FAULT_SEAM_BIN_DIR "/datloader", program_.file("datloader"),
+                               std::filesystem::copy_options::overwrite_existing);
     const ProcessResult lost = testsupport::runProcess(program_.file("datloader"), {"/in", "colours.dat", "/commit", "5"}, options);
     EXPECT_EQ(lost.exitCode, 1);
     EXPECT_NE(lost.err.find("Whether the records of lines 7 to 8 (2 records) were loaded is unknown"), std::string::npos)

@@ -16,6 +16,8 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kWebscope = SUITE_BIN_DIR "/webscope";
+// The test build with the fault seam, for SUITE_FAULT.
+const std::string kWebscopeWithFaultSeam = SUITE_FAULT_SEAM_BIN_DIR "/webscope";
 
 const char* const kPartsSchema = "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(60));"
                                  "CREATE TABLE STOCK (QTY INTEGER);"
@@ -42,11 +44,11 @@ protected:
 
     std::string Post(const std::string& body) { return Run({.method = "POST", .body = body}); }
 
-    std::string Run(CgiRequest request)
+    std::string Run(CgiRequest request, const std::string& program = kWebscope)
     {
         request.args = {"/ini", ini};
         request.env["SERVER_PROTOCOL"] = std::nullopt;
-        testsupport::ProcessResult r = runCgi(kWebscope, request);
+        testsupport::ProcessResult r = runCgi(program, request);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         return r.out;
@@ -342,7 +344,8 @@ TEST_F(WebscopeRequest, DatabaseErrorInTheAliasListFramesTheList)
     TestDatabase parts(kPartsSchema);
     Aliases({{"Main", parts.location()}});
     // Prepares: two table lists while connecting, the select, then the alias list's table list.
-    std::string response = Run({.method = "GET", .env = {{"SUITE_FAULT", "prepare:4:before:connection shutdown"}}});
+    std::string response = Run({.method = "GET", .env = {{"SUITE_FAULT", "prepare:4:before:connection shutdown"}}},
+                               kWebscopeWithFaultSeam);
     EXPECT_NE(response.find("<!frame>\r\n<hr><p>" + select("Databases", {"Main"}, 0) +
                             "\r\n<input type=\"hidden\" name=\"Old_Database\" value=\"Main\" >\r\n"
                             "<hr><p><br>{WebModuleCreate}\r\n"),
