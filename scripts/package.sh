@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
 # Builds the suite's Debian package and checks it without installing it: the
-# package's dependency list, and its contents extracted into a temporary
-# folder (every program there answers --version without a display, the links,
-# manual pages, menu entries and icons are in place).
+# package's dependency list, lintian (no error, no warning), and its contents
+# extracted into a temporary folder (every program there answers --version
+# without a display and carries no fault seam; the links, compressed manual
+# pages, copyright, changelog, menu entries, AppStream metadata, valid by
+# appstreamcli, and icons are in place).
 #
 # BUILD_DIR (default build-package/) is configured (BUILD_TYPE, by default
 # RelWithDebInfo; the package strips the programs) and the four programs are
 # built there; with PACKAGE_NO_BUILD=1 the programs already built in BUILD_DIR
-# are packaged as they are. Exit status 77: a tool is missing.
+# are packaged as they are. CMAKE_ARGS adds settings, such as
+# -DSUITE_PACKAGE_MAINTAINER="Name <address>". Exit status 77: a tool is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-package}
 programs=(dbscope sqlbench datloader webscope)
 menu_programs=(dbscope sqlbench datloader)
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian appstreamcli; do
   command -v "$tool" >/dev/null || { echo "package.sh: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 77; }
 done
 
 if [ -z "${PACKAGE_NO_BUILD:-}" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target "${programs[@]}"
+  cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" suite_package_files
 fi
 
 log=$(cd "$build" && cpack -G DEB 2>&1)
@@ -53,27 +56,35 @@ contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT
 dpkg-deb -x "$deb" "$contents"
 
+# Debian's own checker: no error and no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian finds fault with the package"
+
 # Nothing outside the programs' folder, the links and the shared data.
+doc=./usr/share/doc/$name
 while read -r file; do
   case "$file" in
-    ./opt/"$name"/bin/* | ./usr/bin/* | ./usr/share/applications/* | ./usr/share/icons/hicolor/scalable/apps/* | ./usr/share/man/man1/*) ;;
+    ./usr/lib/"$name"/* | ./usr/bin/* | ./usr/share/applications/* | ./usr/share/metainfo/*.metainfo.xml | \
+      ./usr/share/icons/hicolor/scalable/apps/* | ./usr/share/man/man1/*.1.gz | "$doc"/copyright | "$doc"/changelog.gz) ;;
     *) fail "unexpected file $file" ;;
   esac
 done < <(cd "$contents" && find . \( -type f -o -type l \))
+for file in copyright changelog.gz; do
+  [ -f "$contents/$doc/$file" ] || fail "no $doc/$file"
+done
 
 for program in "${programs[@]}"; do
   link=$contents/usr/bin/$program
   target=$(readlink "$link" || true)
-  [ "$target" = "/opt/$name/bin/$program" ] || fail "usr/bin/$program links to '$target'"
-  [ -n "$target" ] && [ -f "$contents$target" ] && [ -x "$contents$target" ] ||
-    { fail "program $program is not in the package"; continue; }
+  [ "$target" = "../lib/$name/$program" ] || fail "usr/bin/$program links to '$target'"
+  program_file=$contents/usr/lib/$name/$program
+  [ -f "$program_file" ] && [ -x "$program_file" ] || { fail "program $program is not in the package"; continue; }
+  ! grep -q SUITE_FAULT "$program_file" || fail "program $program carries the fault seam"
   # Without a display, and the package's own program, not the link's system-wide target.
-  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$contents$target" --version 2>&1) ||
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program_file" --version 2>&1) ||
     fail "$program --version ended with $?"
   [ "$answer" = "$program ($name) $version" ] && echo "$program --version: $answer" ||
     fail "$program --version answered '$answer'"
-  [ -f "$contents/usr/share/man/man1/$program.1" ] || [ -f "$contents/usr/share/man/man1/$program.1.gz" ] ||
-    fail "no manual page for $program"
+  [ -f "$contents/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
 
 for program in "${menu_programs[@]}"; do
@@ -84,6 +95,11 @@ for program in "${menu_programs[@]}"; do
   [ -f "$contents/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon for $program"
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   [ -L "$contents/usr/bin/${exec_line%% *}" ] || fail "menu entry of $program starts '$exec_line'"
+  metainfo=$contents/usr/share/metainfo/org.firebird_table_tools.$program.metainfo.xml
+  [ -f "$metainfo" ] || { fail "no AppStream metadata for $program"; continue; }
+  appstreamcli validate --no-net "$metainfo" >&2 || fail "AppStream metadata of $program does not validate"
+  grep -q "<launchable type=\"desktop-id\">$name-$program.desktop</launchable>" "$metainfo" ||
+    fail "AppStream metadata of $program does not launch its menu entry"
 done
 
 if ((failures)); then
