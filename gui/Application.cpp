@@ -30,6 +30,8 @@ int TApplication::Run()
 {
     if (ktTerminateRequested())
         return 0;
+    if (const auto status = TTerminationSignals::RequestedExit())
+        return *status;
     return exec();
 }
 

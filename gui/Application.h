@@ -38,7 +38,8 @@ public:
 
     // Runs the message loop until the last window closes; returns its exit
     // status. Returns 0 at once when the program was asked to end during
-    // start-up (ktRequestTerminate, after a help text).
+    // start-up (ktRequestTerminate, after a help text), or the status a
+    // termination signal asked for when one arrived before the loop ran.
     int Run();
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -69,11 +69,19 @@ std::string ktExtractFilePath(const std::string& path)
     return path.substr(0, NameStart(path));
 }
 
+// A FIFO or device is opened without waiting for a writer, then refused:
+// reading one could block for ever.
 std::string ktReadFile(const std::string& path)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0)
         throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0)
+        ThrowInOut("Cannot read file", path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw EFOpenError("Cannot open file \"" + path + "\". It is not a regular file");
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     std::string content;
     std::vector<char> buffer(65536);
     for (;;) {

@@ -12,7 +12,8 @@ std::string ktExtractFileExt(const std::string& path);
 // Folder part of path, ending with "/"; empty when there is none.
 std::string ktExtractFilePath(const std::string& path);
 
-// The whole file; throws EFOpenError when it cannot be opened, EInOutError on a read error.
+// The whole regular file; throws EFOpenError when it cannot be opened or is no
+// regular file (a FIFO, a device), EInOutError on a read error.
 std::string ktReadFile(const std::string& path);
 // Creates or truncates path, writes content and flushes it to disk; throws
 // EInOutError (with errno) on any failure.

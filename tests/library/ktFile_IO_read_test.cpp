@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <istream>
 #include <iterator>
+#include <sys/stat.h>
 
 #include "ktFile_IO.h"
 #include "library_fixture.h"
@@ -219,6 +220,23 @@ TEST_F(FileIOReadTest, FolderAtThePathIsNoFile)
     file.SetFilename("sub");
     std::filesystem::create_directory(folder.file("sub"));
     EXPECT_THROW(file.Read(), EFOpenError);
+}
+
+// Reading a FIFO would wait for a writer, a device could answer for ever.
+TEST_F(FileIOReadTest, SpecialFileIsReportedAsUnreadable)
+{
+    ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/null"), folder.file("pipe")}) {
+        SCOPED_TRACE(path);
+        file.SetFilename(path);
+        try {
+            file.Read();
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". It is not a regular file");
+        }
+    }
+    EXPECT_EQ(readComplete, 0);
 }
 
 } // namespace
