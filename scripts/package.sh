@@ -22,8 +22,7 @@ for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian ap
 done
 
 if [ -z "${PACKAGE_NO_BUILD:-}" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target "${programs[@]}" suite_package_files
+  BUILD_DIR=$build bash "$root/scripts/build.sh" --target "${programs[@]}" suite_package_files
 fi
 
 log=$(cd "$build" && cpack -G DEB 2>&1)
