@@ -1,6 +1,7 @@
 // A FIFO where a program expects its alias file or dbscope.ini is taken for
 // a file that cannot be read, and SIGTERM ends a windowed program whatever
-// it waits on: an error box at start-up, or a call that does not return.
+// it waits on: the error box that reports the file at start-up, or a call
+// that does not return.
 #include "process.h"
 #include "test_database.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <csignal>
 #include <filesystem>
@@ -45,7 +47,17 @@ bool CatchesSigterm(qint64 pid)
     return false;
 }
 
-// Starts the program offscreen and sends SIGTERM once it handles the signal itself.
+// The main thread waits in a message loop: before the main window runs, the loop of an error box.
+bool WaitsForEvents(qint64 pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    syscall >> number;
+    return number == SYS_poll || number == SYS_ppoll;
+}
+
+// Starts the program offscreen and sends SIGTERM once it handles the signal
+// itself and waits in a message loop.
 void StartAndTerminate(QProcess& program, const std::string& path, const QStringList& args)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -53,7 +65,7 @@ void StartAndTerminate(QProcess& program, const std::string& path, const QString
     program.setProcessEnvironment(environment);
     program.start(QString::fromStdString(path), args);
     ASSERT_TRUE(program.waitForStarted());
-    while (!CatchesSigterm(program.processId()))
+    while (!CatchesSigterm(program.processId()) || !WaitsForEvents(program.processId()))
         ASSERT_FALSE(program.waitForFinished(20)) << program.readAllStandardError().toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
 }
