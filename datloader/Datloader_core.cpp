@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "ktErrors.h"
+
 namespace datloader {
 
 TStringList CommandLineHelp()
@@ -46,12 +48,18 @@ void TLoaderCore::Loaded()
 void TLoaderCore::OpenCommandLineFile()
 {
     std::string name = ktINI_File1.CmdLineParm("in");
-    if (name.empty())
+    // "/in" without a name (a menu entry started without a file) reads none.
+    if (name.empty() || name == TktINI_File::NullValue)
         return;
     std::error_code error;
+    const std::string inCurrentFolder = std::filesystem::absolute(name, error).lexically_normal().string();
     if (std::filesystem::is_regular_file(name, error))
-        name = std::filesystem::absolute(name, error).lexically_normal().string();
-    ktFile_IO1.OpenFile(name);
+        name = inCurrentFolder;
+    ktFile_IO1.SetFilename(name);
+    // Named as the user gave it, not as last looked for in the program's folder.
+    if (!std::filesystem::exists(ktFile_IO1.FullPath(), error))
+        throw EFOpenError("File not found\n\n        " + inCurrentFolder);
+    ktFile_IO1.Read();
 }
 
 bool TLoaderCore::ShowRequested()
@@ -74,8 +82,11 @@ long TLoaderCore::CommitEveryRequested()
 
 void TLoaderCore::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
+    // The keys come from the text just read, not from a second read of the
+    // file, which may have been replaced meanwhile.
     ktINI_File_dat.Clear();
-    ktINI_File_dat.OpenFile(Sender.FullPath());
+    ktINI_File_dat.SetFilename(Sender.FullPath());
+    ktINI_File_dat.ReadFromStrings(Memo_.Lines());
     DataFile_ = Sender.FullPath();
     RegisterSectionsWithoutKeys();
 }
@@ -99,6 +110,7 @@ void TLoaderCore::PumpTables()
     TDataPump pump(ktINI_File_dat, Memo_, Session_);
     pump.DataFile = DataFile_;
     pump.CommitEvery = CommitEvery;
+    pump.LockTimeout = LockTimeout;
     pump.OnPumpEvent = [this](const TPumpEvent& event) {
         Summary_.Add(event);
         if (OnPumpEvent)

@@ -35,7 +35,8 @@ public:
     void Loaded();
     // Reads the file named by /in, if any: a name that exists relative to
     // the current folder is taken with its full path, any other name is
-    // looked for in the program's folder. Raises the file component's errors.
+    // looked for in the program's folder. Raises the file component's errors;
+    // a file found nowhere is named as given, resolved against the current folder.
     void OpenCommandLineFile();
     // /show was given.
     bool ShowRequested();
@@ -52,6 +53,8 @@ public:
     TPumpEventHandler OnPumpEvent;
     // Records per commit for the next run (TDataPump::CommitEvery).
     long CommitEvery = 1;
+    // Seconds a record waits for a row locked by another transaction (TDataPump::LockTimeout).
+    int LockTimeout = DefaultLockTimeout;
 
 private:
     void RegisterSectionsWithoutKeys();

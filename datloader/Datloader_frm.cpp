@@ -80,6 +80,10 @@ Commit every field) commits after every 10000 records instead, which loads
 much faster. A record that fails still ends the run after the records before
 it are committed.
 
+A record that meets a row which another transaction holds (another load,
+say) waits for it 60 seconds at most; then the run stops at that record,
+as at any other error.
+
 Lines that start with // are comments.
 )";
 
@@ -128,6 +132,7 @@ void TForm1::CreateComponents()
     Commit_Every_SpinBox->setRange(1, 1000000000);
     Commit_Every_SpinBox->setPrefix(QStringLiteral("Commit every "));
     Commit_Every_SpinBox->setSuffix(QStringLiteral(" records"));
+    Commit_Every_SpinBox->setSpecialValueText(QStringLiteral("Commit every record"));
     Commit_Every_SpinBox->setToolTip(QStringLiteral("Records loaded per commit; 1 commits each record on its own"));
     Commit_Every_SpinBox->setFixedSize(200, 25);
     buttons->addWidget(Commit_Every_SpinBox);

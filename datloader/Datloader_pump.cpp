@@ -14,6 +14,45 @@ namespace {
 
 const char* const DuplicateKeyMessage = "violation of PRIMARY or UNIQUE KEY constraint";
 const char* const NoPrimaryKeyMessage = "Primary key required on table";
+// How the engine says that a row another transaction holds stopped a statement.
+const char* const LockConflictMessages[] = {"deadlock", "update conflicts with concurrent update",
+                                            "lock time-out on wait transaction", "lock conflict on no wait transaction"};
+// The engine reports a key that another transaction inserted and holds,
+// when waiting for it would deadlock, as a duplicate.
+const char* const ModifyDuplicateMessage =
+    "\r\nIn a Modify section this key is either held by another transaction that has not committed it "
+    "(a row locked by another transaction) or taken by a unique key other than the primary key";
+// Characters of a record shown where a run stopped.
+constexpr size_t ShownRecordLength = 200;
+
+bool IsLockConflict(const std::string& message)
+{
+    for (const char* text : LockConflictMessages)
+        if (PosFrom_kt(message, text, 1, false) > 0)
+            return true;
+    return false;
+}
+
+// Characters (not bytes) of a UTF-8 text.
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The record as written, or its first characters, "…" and its length when it is long.
+std::string ShownRecord(const std::string& written)
+{
+    const size_t characters = CharacterCount(written);
+    if (characters <= ShownRecordLength)
+        return written;
+    size_t end = 0;
+    for (size_t shown = 0; shown <= ShownRecordLength; ++end)
+        shown += (static_cast<unsigned char>(written[end]) & 0xC0) != 0x80;
+    return written.substr(0, end - 1) + "\u2026 (" + std::to_string(characters) + " characters)";
+}
 
 std::string ReplaceAllNoCase(std::string text, const std::string& mark, const std::string& by)
 {
@@ -54,6 +93,7 @@ void TDataPump::PumpTables()
 {
     const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
     CheckDatabaseNamed(alias);
+    Session_.IBTransaction_Basic->SetLockTimeout(LockTimeout);
     Session_.SetIniDatabase(alias);
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
@@ -143,7 +183,7 @@ void TDataPump::RunLocated(int line, const std::string& written, const std::func
     try {
         run();
     } catch (...) {
-        const std::string location = "line " + std::to_string(line + 1) + ": " + written;
+        const std::string location = "line " + std::to_string(line + 1) + ": " + ShownRecord(written);
         std::string unknown;
         if (!CommitWasRunning()) {
             Notify(TPumpEvent::RecordNotLoaded, location);
@@ -301,22 +341,35 @@ void TDataPump::RunRecordStatement(const std::string& statement)
 TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
 {
     std::string statement = ReplaceEscapes(Text);
-    try {
-        if (Batching())
-            ExecuteUncommitted(statement);
-        else
-            Session_.ExecuteSQL(statement);
-    } catch (const EIBInterBaseError& e) {
-        const std::string message = e.what();
-        if (PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1)
-            return {std::move(statement), false};
-        if (Modify_ && PosFrom_kt(message, NoPrimaryKeyMessage, 1, false) > 0)
-            throw EDataFileError("Table \"" + Table_ +
-                                 "\" has no primary key. The Modify action needs one to match the rows "
-                                 "of the data file with the rows of the table.");
-        throw;
+    // A Modify record may find its key inserted by another load meanwhile;
+    // run again, its update then finds that row if it was committed.
+    for (int attempt = Modify_ ? 2 : 1;; --attempt) {
+        try {
+            if (Batching())
+                ExecuteUncommitted(statement);
+            else
+                Session_.ExecuteSQL(statement);
+            return {std::move(statement), true};
+        } catch (const EIBInterBaseError& e) {
+            const std::string message = e.what();
+            if (IsLockConflict(message))
+                throw EIBInterBaseError({message + "\r\nThe row is locked by another transaction; the load waited " +
+                                         std::to_string(LockTimeout) + " seconds at most for it."},
+                                        e.IBErrorCode());
+            const bool duplicate = PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1;
+            if (duplicate && attempt > 1)
+                continue;
+            if (duplicate && Modify_)
+                throw EIBInterBaseError({message + ModifyDuplicateMessage}, e.IBErrorCode());
+            if (duplicate)
+                return {std::move(statement), false};
+            if (Modify_ && PosFrom_kt(message, NoPrimaryKeyMessage, 1, false) > 0)
+                throw EDataFileError("Table \"" + Table_ +
+                                     "\" has no primary key. The Modify action needs one to match the rows "
+                                     "of the data file with the rows of the table.");
+            throw;
+        }
     }
-    return {std::move(statement), true};
 }
 
 void TDataPump::CheckDatabaseNamed(const std::string& alias) const

@@ -46,6 +46,9 @@ public:
 // The data type of a section without a DataType key.
 inline constexpr const char* DefaultDataType = "Tabs";
 
+// Seconds a record waits for a row locked by another transaction.
+inline constexpr int DefaultLockTimeout = 60;
+
 // "#tab#" becomes a tab, then "#crlf#" becomes CR LF, both in any letter case.
 std::string ReplaceEscapes(std::string text);
 
@@ -64,6 +67,9 @@ public:
     // keep a section's records in one transaction until that many have run
     // (or the section ends), and an error commits the ones before it.
     long CommitEvery = 1;
+    // Seconds a record waits for a row that another transaction holds
+    // before the run fails at it (1 to 255).
+    int LockTimeout = DefaultLockTimeout;
 
     // Connects to the file's database and loads its table sections in the
     // INI component's order. The first error that is not a duplicate key

@@ -141,13 +141,15 @@ TEST_F(CommandLineTest, LikelyMistakeIsWarnedAboutOnStandardErrorAndLoadsAsWritt
     EXPECT_NE(result.out.find("COLOURS: 1 row inserted"), std::string::npos) << result.out;
 }
 
-TEST_F(CommandLineTest, MissingFileIsReportedAndLoadsNothing)
+TEST_F(CommandLineTest, MissingFileIsReportedByThePathGivenInTheCurrentFolderAndLoadsNothing)
 {
-    const ProcessResult result = Run({"/in", "missing.dat"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("missing.dat"), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
+    for (const char* given : {"missing.dat", "sub/missing.dat"}) {
+        const ProcessResult result = Run({"/in", given});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(data_.file(given) + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(CommandLineTest, HelpOrUnknownOptionShowsTheHelpAndLoadsNothing)
