@@ -42,18 +42,6 @@ size_t CharacterCount(const std::string& text)
     return count;
 }
 
-// The record as written, or its first characters, "…" and its length when it is long.
-std::string ShownRecord(const std::string& written)
-{
-    const size_t characters = CharacterCount(written);
-    if (characters <= ShownRecordLength)
-        return written;
-    size_t end = 0;
-    for (size_t shown = 0; shown <= ShownRecordLength; ++end)
-        shown += (static_cast<unsigned char>(written[end]) & 0xC0) != 0x80;
-    return written.substr(0, end - 1) + "\u2026 (" + std::to_string(characters) + " characters)";
-}
-
 std::string ReplaceAllNoCase(std::string text, const std::string& mark, const std::string& by)
 {
     int pos = PosFrom_kt(text, mark, 1, false);
@@ -78,6 +66,58 @@ std::string JoinTrimmed(const TStringList& items, const std::string& separator, 
 }
 
 } // namespace
+
+std::string ShownRecord(const std::string& written)
+{
+    const size_t characters = CharacterCount(written);
+    if (characters <= ShownRecordLength)
+        return written;
+    size_t end = 0;
+    for (size_t shown = 0; shown <= ShownRecordLength; ++end)
+        shown += (static_cast<unsigned char>(written[end]) & 0xC0) != 0x80;
+    return written.substr(0, end - 1) + "\u2026 (" + std::to_string(characters) + " characters)";
+}
+
+bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run)
+{
+    for (int attempt = modify ? 2 : 1;; --attempt) {
+        try {
+            run();
+            return true;
+        } catch (const EIBInterBaseError& e) {
+            const std::string message = e.what();
+            if (IsLockConflict(message))
+                throw EIBInterBaseError({message + "\r\nThe row is locked by another transaction; the load waited " +
+                                         std::to_string(lockTimeout) + " seconds at most for it."},
+                                        e.IBErrorCode());
+            const bool duplicate = PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1;
+            if (duplicate && attempt > 1)
+                continue;
+            if (duplicate && modify)
+                throw EIBInterBaseError({message + ModifyDuplicateMessage}, e.IBErrorCode());
+            if (duplicate)
+                return false;
+            throw;
+        }
+    }
+}
+
+void RethrowWith(const std::string& added)
+{
+    try {
+        throw;
+    } catch (const EIBInterBaseError& error) {
+        // The error drops one final period, which belongs to the text added.
+        const std::string message = error.what() + added;
+        throw EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
+    } catch (const EDataFileError& error) {
+        throw EDataFileError(error.what() + added);
+    } catch (const EDatabaseError& error) {
+        throw EDatabaseError(error.what() + added);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(error.what() + added);
+    }
+}
 
 std::string ReplaceEscapes(std::string text)
 {
@@ -196,7 +236,7 @@ void TDataPump::RunLocated(int line, const std::string& written, const std::func
             Notify(TPumpEvent::RecordOutcomeUnknown, location);
             unknown = "Whether this record was loaded is unknown: the error came while its commit ran.";
         }
-        RethrowLocated(Table_ + ", " + location, unknown);
+        RethrowWith("\r\n" + Table_ + ", " + location + (unknown.empty() ? "" : "\r\n" + unknown));
     }
 }
 
@@ -204,26 +244,6 @@ bool TDataPump::CommitWasRunning() const
 {
     // ExecuteSQL and the batch put "commit" in the query once the statements have run.
     return SameText_kt(Session_.IBQuery_Basic->SQL(), "commit");
-}
-
-void TDataPump::RethrowLocated(const std::string& location, const std::string& unknown) const
-{
-    std::string added = "\r\n" + location;
-    if (!unknown.empty())
-        added += "\r\n" + unknown;
-    try {
-        throw;
-    } catch (const EIBInterBaseError& error) {
-        // The error drops one final period, which belongs to the text added.
-        const std::string message = error.what() + added;
-        throw EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
-    } catch (const EDataFileError& error) {
-        throw EDataFileError(error.what() + added);
-    } catch (const EDatabaseError& error) {
-        throw EDatabaseError(error.what() + added);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(error.what() + added);
-    }
 }
 
 std::string TDataPump::TBatch::Lines() const
@@ -341,34 +361,20 @@ void TDataPump::RunRecordStatement(const std::string& statement)
 TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
 {
     std::string statement = ReplaceEscapes(Text);
-    // A Modify record may find its key inserted by another load meanwhile;
-    // run again, its update then finds that row if it was committed.
-    for (int attempt = Modify_ ? 2 : 1;; --attempt) {
-        try {
+    try {
+        const bool executed = RunByKeyRules(Modify_, LockTimeout, [&] {
             if (Batching())
                 ExecuteUncommitted(statement);
             else
                 Session_.ExecuteSQL(statement);
-            return {std::move(statement), true};
-        } catch (const EIBInterBaseError& e) {
-            const std::string message = e.what();
-            if (IsLockConflict(message))
-                throw EIBInterBaseError({message + "\r\nThe row is locked by another transaction; the load waited " +
-                                         std::to_string(LockTimeout) + " seconds at most for it."},
-                                        e.IBErrorCode());
-            const bool duplicate = PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1;
-            if (duplicate && attempt > 1)
-                continue;
-            if (duplicate && Modify_)
-                throw EIBInterBaseError({message + ModifyDuplicateMessage}, e.IBErrorCode());
-            if (duplicate)
-                return {std::move(statement), false};
-            if (Modify_ && PosFrom_kt(message, NoPrimaryKeyMessage, 1, false) > 0)
-                throw EDataFileError("Table \"" + Table_ +
-                                     "\" has no primary key. The Modify action needs one to match the rows "
-                                     "of the data file with the rows of the table.");
-            throw;
-        }
+        });
+        return {std::move(statement), executed};
+    } catch (const EIBInterBaseError& e) {
+        if (Modify_ && PosFrom_kt(e.what(), NoPrimaryKeyMessage, 1, false) > 0)
+            throw EDataFileError("Table \"" + Table_ +
+                                 "\" has no primary key. The Modify action needs one to match the rows "
+                                 "of the data file with the rows of the table.");
+        throw;
     }
 }
 

@@ -25,6 +25,7 @@ struct TPumpEvent {
         RowLoaded,            // Text: the insert (or update-or-insert) statement as executed
         DuplicateKeySkipped,  // Text: the statement the database refused for a duplicate key
         WrongValueCount,      // Text: the record line, skipped for its number of values
+        RecordRejected,       // Text: where the record stands; it failed and went to the rejects file
         Warning,              // Text: what in the section looks like a mistake, in words
         RecordNotLoaded,      // Text: where the run stopped ("line N: record"); that record is not in the table
         RecordOutcomeUnknown, // Text: as RecordNotLoaded, but its commit was under way: it may be in the table
@@ -51,6 +52,18 @@ inline constexpr int DefaultLockTimeout = 60;
 
 // "#tab#" becomes a tab, then "#crlf#" becomes CR LF, both in any letter case.
 std::string ReplaceEscapes(std::string text);
+
+// Runs one record's statement by the key rules: a duplicate key is skipped
+// (returns false); in a Modify load it is run once more (its key may have
+// been committed meanwhile by another load) and then fails; a row locked by
+// another transaction fails with that said. Other errors propagate.
+bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run);
+
+// The record as written, or its first 200 characters, "…" and its length.
+std::string ShownRecord(const std::string& written);
+
+// Rethrows the current error, of the same kind, with `added` after its message.
+[[noreturn]] void RethrowWith(const std::string& added);
 
 class TDataPump {
 public:
@@ -99,9 +112,6 @@ private:
     // Runs the statement of the text's line at index `line`; an error it
     // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
-    // Rethrows the current error with the table, line and text added, and
-    // what is unknown about the records' fate.
-    [[noreturn]] void RethrowLocated(const std::string& location, const std::string& unknown) const;
     bool CommitWasRunning() const;
     void RunRecordStatement(const std::string& statement);
 
