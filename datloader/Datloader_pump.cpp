@@ -3,6 +3,7 @@
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
+#include "IBPreparedStatement.h"
 #include "IBQuery.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
@@ -63,6 +64,15 @@ std::string JoinTrimmed(const TStringList& items, const std::string& separator, 
         joined += before + Trim_kt(items[i]) + after;
     }
     return joined;
+}
+
+// "?, ?, ?": one parameter marker per value.
+std::string Markers(int count)
+{
+    std::string markers;
+    for (int i = 0; i < count; ++i)
+        markers += i == 0 ? "?" : ", ?";
+    return markers;
 }
 
 } // namespace
@@ -174,6 +184,7 @@ void TDataPump::PumpTable(const std::string& Name)
     Prefix_ = (Modify_ ? "UPDATE OR INSERT INTO \"" : "insert into \"") + Table_ + "\" (" +
               FieldList(Name, Trim_kt(lines[fieldLine])) + (Modify_ ? ") VALUES " : ") values ");
 
+    Insert_.reset();
     Records_ = 0;
     WrongValueCounts_ = 0;
     Batch_ = {};
@@ -267,6 +278,17 @@ void TDataPump::ExecuteUncommitted(const std::string& statement)
     QueryWith(statement).ExecSQLImmediate();
 }
 
+void TDataPump::ExecutePrepared(const std::string& statement, const TRow& values)
+{
+    QueryWith(statement); // what a failure is located by; the query is not run
+    if (!Insert_)
+        Insert_.emplace(*Session_.IBDatabase_Basic, *Session_.IBTransaction_Basic,
+                        ReplaceEscapes(Prefix_ + "(" + Markers(FieldCount_) + ")"));
+    Insert_->Execute(values);
+    if (!Batching())
+        QueryWith("commit").ExecSQL();
+}
+
 void TDataPump::CommitBatch(bool force)
 {
     if (Batch_.Records == 0 || (!force && Batch_.Records < CommitEvery))
@@ -337,7 +359,10 @@ void TDataPump::InsertTabsRecord(const std::string& Record)
         Notify(TPumpEvent::WrongValueCount, Record);
         return;
     }
-    RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ");
+    TRow row(values->Count());
+    for (int i = 0; i < values->Count(); ++i)
+        row[i] = TFieldValue{false, ReplaceEscapes(ReplaceAllNoCase(Trim_kt((*values)[i]), "''", "'"))};
+    RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ", &row);
 }
 
 void TDataPump::InsertExplicitRecord(const std::string& Record)
@@ -345,9 +370,9 @@ void TDataPump::InsertExplicitRecord(const std::string& Record)
     RunRecordStatement(Prefix_ + " (" + Record + ") ");
 }
 
-void TDataPump::RunRecordStatement(const std::string& statement)
+void TDataPump::RunRecordStatement(const std::string& statement, const TRow* values)
 {
-    TStatementResult result = RunDataStatement(statement);
+    TStatementResult result = RunDataStatement(statement, values);
     Notify(result.Executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped,
            std::move(result.Statement));
     if (!Batching())
@@ -358,12 +383,14 @@ void TDataPump::RunRecordStatement(const std::string& statement)
     CommitBatch(false);
 }
 
-TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
+TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text, const TRow* values)
 {
     std::string statement = ReplaceEscapes(Text);
     try {
         const bool executed = RunByKeyRules(Modify_, LockTimeout, [&] {
-            if (Batching())
+            if (values)
+                ExecutePrepared(statement, *values);
+            else if (Batching())
                 ExecuteUncommitted(statement);
             else
                 Session_.ExecuteSQL(statement);

@@ -6,9 +6,13 @@
 // come from the text as it stands now.
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "DBFields.h"
+#include "IBPreparedStatement.h"
 
 class TChildDataModule;
 class TIBQuery;
@@ -100,8 +104,9 @@ public:
     };
     // Executes and commits one statement (in a batch: executes it and leaves
     // the commit to the batch); a duplicate-key error skips it, every other
-    // error propagates.
-    TStatementResult RunDataStatement(const std::string& Text);
+    // error propagates. With values (a Tabs record), the section's insert is
+    // run with them as its parameters, and Text only names the record.
+    TStatementResult RunDataStatement(const std::string& Text, const TRow* values = nullptr);
 
 private:
     void CheckDatabaseNamed(const std::string& alias) const;
@@ -113,7 +118,9 @@ private:
     // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
     bool CommitWasRunning() const;
-    void RunRecordStatement(const std::string& statement);
+    void RunRecordStatement(const std::string& statement, const TRow* values = nullptr);
+    // Runs the section's insert, prepared once, with a record's values.
+    void ExecutePrepared(const std::string& statement, const TRow& values);
 
     // The records run since the batch's last commit.
     struct TBatch {
@@ -148,6 +155,7 @@ private:
     std::string DataType_;
     bool Modify_ = false;
     std::string Prefix_;
+    std::optional<TIBPreparedStatement> Insert_;  // a Tabs section's insert with parameters
     int FieldCount_ = 0;
     long Records_ = 0;            // records of the section...
     long WrongValueCounts_ = 0;   // ...and how many of them were skipped for their number of values

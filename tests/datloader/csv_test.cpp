@@ -130,8 +130,8 @@ TEST_F(CsvTest, CheckReportsEveryProblemWithItsLineAndChangesNothing)
                            "line 3: the record has 2 values"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("\r\nline 4: Dynamic SQL Error; SQL error code = -303; conversion error from string \"wide\""), std::string::npos) << message;
-    EXPECT_NE(message.find("\r\nline 5: Dynamic SQL Error; SQL error code = -303; arithmetic exception"),
+    EXPECT_NE(message.find("\r\nline 4: conversion error from string \"wide\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\nline 5: arithmetic exception, numeric overflow, or string truncation"),
               std::string::npos)
         << message;
     EXPECT_EQ(Count(TPumpEvent::RowLoaded), 0);
@@ -149,9 +149,8 @@ TEST_F(CsvTest, RejectsTakeTheFailingRecordsWithTheirErrorsAndTheRestIsLoaded)
     EXPECT_EQ(Count(TPumpEvent::RecordRejected), 2);
     std::ifstream file(options.Rejects, std::ios::binary);
     const std::string rejects{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::string said = "# Dynamic SQL Error; SQL error code = -303; ";
-    EXPECT_EQ(rejects, "M,Medium,wide\r\n" + said + "conversion error from string \"wide\"\r\n"
-                       "\"TOO\nLONG\",Bad,1\r\n" + said + "arithmetic exception, numeric overflow, or string truncation; "
+    EXPECT_EQ(rejects, "M,Medium,wide\r\n# conversion error from string \"wide\"\r\n"
+                       "\"TOO\nLONG\",Bad,1\r\n# arithmetic exception, numeric overflow, or string truncation; "
                        "string right truncation; expected length 5, actual 8\r\n");
     EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"L", "S", "XXL"}));
 }

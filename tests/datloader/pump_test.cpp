@@ -114,6 +114,24 @@ TEST_F(PumpTest, EscapesInAnyCaseAreReplacedInValuesAndFields)
     EXPECT_EQ(Rows("LABEL", "SIZES"), (std::vector<std::string>{"one<TAB>two<CRLF>three"}));
 }
 
+TEST_F(PumpTest, TabsValueReachesTheDatabaseAsItsQuotedTextWouldHaveDeliveredIt)
+{
+    const struct {
+        const char* written;
+        const char* stored;
+    } cases[] = {
+        {"O''Brien", "O'Brien"},
+        {"x''''y", "x''y"},
+        {"a#TAB#b#crlf#c", "a<TAB>b<CRLF>c"},
+        {"it's", "it's"}, // a lone quote, which broke the statement's text
+    };
+    for (const auto& c : cases) {
+        db_.isql("DELETE FROM COLOURS;");
+        Pump(std::string("[COLOURS]\nCODE\tNAME\nQ\t") + c.written + "\n");
+        EXPECT_EQ(Rows("NAME", "COLOURS"), std::vector<std::string>{c.stored}) << c.written;
+    }
+}
+
 TEST_F(PumpTest, HeaderWithTrailingTextExecutesNothingNotEvenItsClear)
 {
     db_.isql("INSERT INTO COLOURS VALUES ('X', 'Kept');");
