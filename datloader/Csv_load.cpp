@@ -9,6 +9,8 @@
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
 #include "IBPreparedStatement.h"
+#include "IBQuery.h"
+#include "IBTransaction.h"
 #include "ktCommon.h"
 #include "ktErrors.h"
 
@@ -160,7 +162,7 @@ void TCsvLoad::Connect()
     if (Firebird_Location().GetDatabasePath(Options_.Alias).empty())
         throw EDataFileError("Unknown database alias \"" + Options_.Alias +
                              "\": the alias file gives no location for it. Nothing was loaded.");
-    Session_.IBTransaction_Basic->SetLockTimeout(Options_.LockTimeout);
+    Session_.IBQuery_Basic->Transaction()->SetLockTimeout(Options_.LockTimeout);
     Session_.SetIniDatabase(Options_.Alias);
     if (!Session_.IBDatabase_Basic->Connected())
         throw EDatabaseError(Session_.ConnectError() + "\r\nNothing was loaded.");
@@ -168,7 +170,8 @@ void TCsvLoad::Connect()
 
 void TCsvLoad::Load(TRun& run)
 {
-    TIBTransaction& transaction = *Session_.IBTransaction_Basic;
+    // The transaction the session's statements and commits run in.
+    TIBTransaction& transaction = *Session_.IBQuery_Basic->Transaction();
     const std::string table = Quoted(Options_.Table);
     std::optional<TIBPreparedStatement> insert;
     try {
@@ -219,6 +222,7 @@ void TCsvLoad::Load(TRun& run)
 
 void TCsvLoad::Check(TRun& run)
 {
+    TIBTransaction& transaction = *Session_.IBQuery_Basic->Transaction();
     std::vector<std::string> problems;
     const auto problem = [&](const TCsvRecord& record, const std::string& what) {
         problems.push_back("line " + std::to_string(record.Line) + ": " + OneLine(what));
@@ -226,7 +230,7 @@ void TCsvLoad::Check(TRun& run)
     std::optional<TIBPreparedStatement> convert;
     try {
         const std::string table = Quoted(Options_.Table);
-        convert.emplace(*Session_.IBDatabase_Basic, *Session_.IBTransaction_Basic,
+        convert.emplace(*Session_.IBDatabase_Basic, transaction,
                         "select " + Joined(run.Columns, ", ", [&](const std::string& column) {
                             return "cast(? as type of column " + table + "." + Quoted(column) + ")";
                         }) + " from rdb$database");
@@ -246,8 +250,8 @@ void TCsvLoad::Check(TRun& run)
         if (OnProgress)
             OnProgress(run.Reader->BytesRead(), run.FileBytes);
     }
-    if (Session_.IBTransaction_Basic->InTransaction())
-        Session_.IBTransaction_Basic->Rollback();
+    if (transaction.InTransaction())
+        transaction.Rollback();
     if (!problems.empty())
         throw EDataFileError("The check found " + std::to_string(problems.size()) + " problem" +
                              (problems.size() == 1 ? "" : "s") + " in table " + Options_.Table +

@@ -143,7 +143,7 @@ void TDataPump::PumpTables()
 {
     const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
     CheckDatabaseNamed(alias);
-    Session_.IBTransaction_Basic->SetLockTimeout(LockTimeout);
+    Session_.IBQuery_Basic->Transaction()->SetLockTimeout(LockTimeout);
     Session_.SetIniDatabase(alias);
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
@@ -282,7 +282,7 @@ void TDataPump::ExecutePrepared(const std::string& statement, const TRow& values
 {
     QueryWith(statement); // what a failure is located by; the query is not run
     if (!Insert_)
-        Insert_.emplace(*Session_.IBDatabase_Basic, *Session_.IBTransaction_Basic,
+        Insert_.emplace(*Session_.IBDatabase_Basic, *Session_.IBQuery_Basic->Transaction(),
                         ReplaceEscapes(Prefix_ + "(" + Markers(FieldCount_) + ")"));
     Insert_->Execute(values);
     if (!Batching())

@@ -155,4 +155,16 @@ TEST_F(CsvTest, RejectsTakeTheFailingRecordsWithTheirErrorsAndTheRestIsLoaded)
     EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"L", "S", "XXL"}));
 }
 
+TEST_F(CsvTest, ClearAfterAFailedDataFileRunEmptiesTheRowsThatRunCommitted)
+{
+    ErrorOf([&] { Pump("[COLOURS]\nCODE\tNAME\nR\tRed\n[SIZES]\nDataType = Explicit\nFields = CODE\n'M', NULL 20,\n"); });
+    TCsvOptions options;
+    options.Table = "COLOURS";
+    options.Clear = true;
+    const std::string message = ErrorOf([&] { Load("[Database]\nx\n", options); });
+    EXPECT_NE(message.find("Column unknown"), std::string::npos) << message;
+    EXPECT_EQ(Count(TPumpEvent::TableCleared), 1);
+    EXPECT_EQ(Rows("CODE", "COLOURS"), std::vector<std::string>{});
+}
+
 } // namespace

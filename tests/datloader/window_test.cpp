@@ -213,6 +213,20 @@ TEST_F(DatloaderWindow, MenuEntryOpensTheFileGivenToItOrNone)
     EXPECT_EQ(Codes("COLOURS"), "");
 }
 
+TEST_F(DatloaderWindow, CsvFileNamedOnTheCommandLineIsLoadedWithItsProgressShown)
+{
+    std::string csv = "CODE,NAME\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += "C" + std::to_string(i) + ",Colour " + std::to_string(i) + "\n";
+    Start({"/in", DataFile("colours.csv", csv), "/alias", "Test", "/table", "COLOURS", "/commit", "500", "/show"});
+    EXPECT_EQ(form_->Memo1->Text().find("C1999"), std::string::npos);
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(form_->Progress_Bar->isVisibleTo(form_.get()));
+    EXPECT_EQ(form_->Progress_Bar->value(), form_->Progress_Bar->maximum());
+    EXPECT_NE(Status().find("COLOURS: 2000 rows inserted"), std::string::npos) << Status();
+}
+
 TEST_F(DatloaderWindow, CommitFieldTakesTheCommandLinesCountAndTheRunCommitsPerBatch)
 {
     Start({"/show"});
