@@ -50,10 +50,16 @@ void TIBTransaction::StartTransaction()
     fbfault::Check("start", fbfault::TWhen::Before);
     // Snapshot, wait, and read-only or read-write: the server's defaults but for the access mode.
     const unsigned char readOnlyParameters[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_wait, isc_tpb_read};
+    const unsigned char timeout = static_cast<unsigned char>(std::clamp(FLockTimeout, 0, 255));
+    const unsigned char lockTimeoutParameters[] = {isc_tpb_version3,      isc_tpb_write, isc_tpb_read_committed,
+                                                   isc_tpb_rec_version,   isc_tpb_wait,  isc_tpb_lock_timeout,
+                                                   1,                     timeout};
     TStatus s;
+    Firebird::IAttachment* attachment = FDatabase->CheckedHandle();
     Firebird::ITransaction* handle =
-        FReadOnly ? FDatabase->CheckedHandle()->startTransaction(s.get(), sizeof readOnlyParameters, readOnlyParameters)
-                  : FDatabase->CheckedHandle()->startTransaction(s.get(), 0, nullptr);
+        FReadOnly          ? attachment->startTransaction(s.get(), sizeof readOnlyParameters, readOnlyParameters)
+        : FLockTimeout > 0 ? attachment->startTransaction(s.get(), sizeof lockTimeoutParameters, lockTimeoutParameters)
+                           : attachment->startTransaction(s.get(), 0, nullptr);
     s.Check();
     FHandle = handle;
 }

@@ -31,6 +31,13 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
 
+    // A read-write transaction that meets a row locked by another waits at
+    // most this many seconds, then fails with the lock conflict; it reads
+    // what others committed (read committed) so that a later statement sees
+    // the rows they wrote meanwhile. 0 (the default): the server's defaults.
+    int LockTimeout() const { return FLockTimeout; }
+    void SetLockTimeout(int seconds) { FLockTimeout = seconds; }
+
     // Starts with the server's default parameters (read-only when asked for).
     // EDatabaseError when
     // already active or when the connection is not connected.
@@ -65,6 +72,7 @@ private:
     TIBDatabase* FDatabase = nullptr;
     TTransactionAction FDefaultAction = TTransactionAction::taCommit;
     bool FReadOnly = false;
+    int FLockTimeout = 0;
     Firebird::ITransaction* FHandle = nullptr;
     std::vector<TIBCustomDataSet*> FDataSets;
 };

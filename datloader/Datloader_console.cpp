@@ -1,11 +1,14 @@
 #include "Datloader_console.h"
 
+#include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "Datloader_core.h"
+#include "Pump_summary.h"
 #include "ktDialogs.h"
 #include "ktTextControl.h"
 
@@ -18,6 +21,44 @@ void WriteError(const std::string& message)
     std::fprintf(stderr, "datloader: %s\n", message.c_str());
     std::fflush(stderr);
 }
+
+// A line on standard error, rewritten about once a second, with the rows
+// per second and the share of the file done; nothing when standard error
+// is not a terminal.
+class TTerminalProgress {
+public:
+    TTerminalProgress() : Terminal_(isatty(fileno(stderr)) != 0), Start_(std::chrono::steady_clock::now()) {}
+    void Count(const TPumpEvent& event)
+    {
+        if (event.Kind == TPumpEvent::RowLoaded)
+            ++Rows_;
+    }
+    void Show(std::uint64_t read, std::uint64_t size)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!Terminal_ || now - Shown_ < std::chrono::seconds(1))
+            return;
+        Shown_ = now;
+        const double seconds = std::chrono::duration<double>(now - Start_).count();
+        std::fprintf(stderr, "\rdatloader: %ld rows, %.0f rows/s, %.0f%% of the file ", Rows_,
+                     seconds > 0 ? static_cast<double>(Rows_) / seconds : 0.0,
+                     size > 0 ? 100.0 * static_cast<double>(read) / static_cast<double>(size) : 100.0);
+        std::fflush(stderr);
+        ShownAny_ = true;
+    }
+    void End()
+    {
+        if (ShownAny_)
+            std::fputs("\n", stderr);
+    }
+
+private:
+    bool Terminal_;
+    std::chrono::steady_clock::time_point Start_;
+    std::chrono::steady_clock::time_point Shown_{};
+    long Rows_ = 0;
+    bool ShownAny_ = false;
+};
 
 } // namespace
 
@@ -51,19 +92,28 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
         WriteError(error.what());
         return ExitFileNotRead;
     }
+    const bool csv = core.CsvRequested();
+    TTerminalProgress progress;
+    core.OnProgress = [&progress](std::uint64_t read, std::uint64_t size) { progress.Show(read, size); };
+    core.OnPumpEvent = [&progress](const TPumpEvent& event) { progress.Count(event); };
     std::optional<std::string> failure;
     try {
-        core.PumpTables();
+        if (csv)
+            core.LoadCsv();
+        else
+            core.PumpTables();
     } catch (const std::exception& error) {
         failure = error.what();
     }
+    progress.End();
     WriteWarnings(core.Summary());
     std::fputs(core.Summary().Report().c_str(), stdout);
     std::fflush(stdout);
-    if (!failure)
-        return ExitLoaded;
-    WriteError(*failure);
-    return ExitLoadFailed;
+    if (failure) {
+        WriteError(*failure);
+        return ExitLoadFailed;
+    }
+    return core.Summary().Rejected() > 0 ? ExitSomeRejected : ExitLoaded;
 }
 
 } // namespace datloader

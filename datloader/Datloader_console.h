@@ -16,6 +16,7 @@ enum TExitStatus {
     ExitFileNotRead = 2,    // the data file was not found or could not be read
     ExitHelpShown = 3,      // the command-line help was shown; nothing was loaded
     ExitNoDisplay = 4,      // /show was given, but there is no display to show a window on
+    ExitSomeRejected = 5,   // the run ended, and some records went to the rejects file
 };
 
 // Parses the command line, reads the data file named by /in and loads it.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "ktErrors.h"
+
 namespace datloader {
 
 TStringList CommandLineHelp()
@@ -12,6 +14,14 @@ TStringList CommandLineHelp()
         "   /in filename\t- Specifies the data file to process",
         "   /show    \t- Show Application",
         "   /commit N\t- Commits after every N records (without it, after every record)",
+        "   /table T\t- Loads the CSV file named by /in into table T",
+        "   /alias A\t- The database of the CSV file, an alias of the alias file",
+        "   /fields A,B\t- The CSV file's columns, when it has no header row",
+        "   /delimiter D\t- The CSV file's delimiter: ; or tab (without it, a comma)",
+        "   /clear   \t- Empties the table before the CSV file is loaded",
+        "   /modify  \t- Updates the rows whose primary key is in the CSV file, inserts the others",
+        "   /check   \t- Checks every record of the CSV file against the table; loads nothing",
+        "   /rejects F\t- Writes each failing record of the CSV file to F and goes on",
         "   /?           \t- Gets this help",
     };
 }
@@ -20,7 +30,8 @@ TLoaderCore::TLoaderCore(TktTextControl& memo, TChildDataModule& session) : Sess
 {
     ktINI_File1.SetAutoOpenDialog(false);
     ktINI_File1.SetMakeBackup(false);
-    ktINI_File1.SetCmdLineParms("/in;/show;/commit");
+    ktINI_File1.SetCmdLineParms(
+        "/in;/show;/commit;/table;/alias;/fields;/delimiter;/clear;/modify;/check;/rejects");
     ktINI_File1.SetCmdLineHelp(CommandLineHelp());
 
     ktFile_IO1.SetControl(&memo);
@@ -43,20 +54,75 @@ void TLoaderCore::Loaded()
     ktINI_File_dat.Loaded();
 }
 
-void TLoaderCore::OpenCommandLineFile()
+std::string TLoaderCore::CommandLineFile()
 {
     std::string name = ktINI_File1.CmdLineParm("in");
-    if (name.empty())
-        return;
+    // "/in" without a name (a menu entry started without a file) reads none.
+    if (name.empty() || name == TktINI_File::NullValue)
+        return {};
     std::error_code error;
+    const std::string inCurrentFolder = std::filesystem::absolute(name, error).lexically_normal().string();
     if (std::filesystem::is_regular_file(name, error))
-        name = std::filesystem::absolute(name, error).lexically_normal().string();
-    ktFile_IO1.OpenFile(name);
+        name = inCurrentFolder;
+    ktFile_IO1.SetFilename(name);
+    // Named as the user gave it, not as last looked for in the program's folder.
+    if (!std::filesystem::exists(ktFile_IO1.FullPath(), error))
+        throw EFOpenError("File not found\n\n        " + inCurrentFolder);
+    return ktFile_IO1.FullPath();
+}
+
+void TLoaderCore::OpenCommandLineFile()
+{
+    if (!CommandLineFile().empty())
+        ktFile_IO1.Read();
 }
 
 bool TLoaderCore::ShowRequested()
 {
     return !ktINI_File1.CmdLineParm("show").empty();
+}
+
+bool TLoaderCore::CsvRequested()
+{
+    return !ktINI_File1.CmdLineParm("table").empty();
+}
+
+TCsvOptions TLoaderCore::CsvOptionsRequested()
+{
+    const auto flag = [this](const char* name) { return !ktINI_File1.CmdLineParm(name).empty(); };
+    const auto value = [this](const char* name) {
+        const std::string given = ktINI_File1.CmdLineParm(name);
+        return given == TktINI_File::NullValue ? std::string() : given;
+    };
+    TCsvOptions options;
+    options.Alias = value("alias");
+    options.Table = value("table");
+    options.Fields = CsvFields(value("fields"));
+    options.Delimiter = CsvDelimiter(value("delimiter"));
+    options.Clear = flag("clear");
+    options.Modify = flag("modify");
+    options.Check = flag("check");
+    options.Rejects = value("rejects");
+    options.CommitEvery = CommitEveryRequested();
+    options.LockTimeout = LockTimeout;
+    if (options.Table.empty() || options.Alias.empty())
+        throw EDataFileError("A CSV file needs /table with the table's name and /alias with its database. "
+                             "Nothing was loaded.");
+    if (!options.Rejects.empty())
+        options.Rejects = std::filesystem::absolute(options.Rejects).lexically_normal().string();
+    return options;
+}
+
+void TLoaderCore::LoadCsv()
+{
+    Summary_.Clear();
+    TCsvLoad load(Session_, CsvOptionsRequested());
+    const std::string path = CommandLineFile();
+    if (path.empty())
+        throw EDataFileError("/table needs /in with the CSV file to load. Nothing was loaded.");
+    load.OnPumpEvent = [this](const TPumpEvent& event) { Count(event); };
+    load.OnProgress = OnProgress;
+    load.Run(path);
 }
 
 long TLoaderCore::CommitEveryRequested()
@@ -74,8 +140,11 @@ long TLoaderCore::CommitEveryRequested()
 
 void TLoaderCore::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
+    // The keys come from the text just read, not from a second read of the
+    // file, which may have been replaced meanwhile.
     ktINI_File_dat.Clear();
-    ktINI_File_dat.OpenFile(Sender.FullPath());
+    ktINI_File_dat.SetFilename(Sender.FullPath());
+    ktINI_File_dat.ReadFromStrings(Memo_.Lines());
     DataFile_ = Sender.FullPath();
     RegisterSectionsWithoutKeys();
 }
@@ -93,17 +162,21 @@ void TLoaderCore::RegisterSectionsWithoutKeys()
     }
 }
 
+void TLoaderCore::Count(const TPumpEvent& event)
+{
+    Summary_.Add(event);
+    if (OnPumpEvent)
+        OnPumpEvent(event);
+}
+
 void TLoaderCore::PumpTables()
 {
     Summary_.Clear();
     TDataPump pump(ktINI_File_dat, Memo_, Session_);
     pump.DataFile = DataFile_;
     pump.CommitEvery = CommitEvery;
-    pump.OnPumpEvent = [this](const TPumpEvent& event) {
-        Summary_.Add(event);
-        if (OnPumpEvent)
-            OnPumpEvent(event);
-    };
+    pump.LockTimeout = LockTimeout;
+    pump.OnPumpEvent = [this](const TPumpEvent& event) { Count(event); };
     pump.PumpTables();
 }
 

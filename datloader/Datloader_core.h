@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Csv_load.h"
 #include "Datloader_pump.h"
 #include "Pump_summary.h"
 #include "ktFile_IO.h"
@@ -23,7 +24,7 @@ public:
     // memo shows the data file's text; both must outlive the core.
     TLoaderCore(TktTextControl& memo, TChildDataModule& session);
 
-    // The program's own INI file and its command line (/in, /show, /commit).
+    // The program's own INI file and its command line.
     TktINI_File ktINI_File1;
     // Reads the data file into the memo.
     TktFile_IO ktFile_IO1;
@@ -35,10 +36,20 @@ public:
     void Loaded();
     // Reads the file named by /in, if any: a name that exists relative to
     // the current folder is taken with its full path, any other name is
-    // looked for in the program's folder. Raises the file component's errors.
+    // looked for in the program's folder. Raises the file component's errors;
+    // a file found nowhere is named as given, resolved against the current folder.
     void OpenCommandLineFile();
     // /show was given.
     bool ShowRequested();
+    // /table was given: /in names a CSV file for that table.
+    bool CsvRequested();
+    // The options of a CSV load from the command line (raises EDataFileError
+    // for a value it cannot take).
+    TCsvOptions CsvOptionsRequested();
+    // Loads (or checks) the CSV file named by /in as the command line says,
+    // counting into Summary(); OnProgress sees the share of the file read.
+    void LoadCsv();
+    std::function<void(std::uint64_t bytesRead, std::uint64_t fileBytes)> OnProgress;
     // The value of /commit: records per commit, 1 when the option is not
     // given. A value that is no whole number from 1 up raises EDataFileError.
     long CommitEveryRequested();
@@ -52,9 +63,15 @@ public:
     TPumpEventHandler OnPumpEvent;
     // Records per commit for the next run (TDataPump::CommitEvery).
     long CommitEvery = 1;
+    // Seconds a record waits for a row locked by another transaction (TDataPump::LockTimeout).
+    int LockTimeout = DefaultLockTimeout;
 
 private:
     void RegisterSectionsWithoutKeys();
+    // Counts an event of a run into the summary and passes it on.
+    void Count(const TPumpEvent& event);
+    // The file named by /in, empty when none; see OpenCommandLineFile.
+    std::string CommandLineFile();
 
     TChildDataModule& Session_;
     TktTextControl& Memo_;

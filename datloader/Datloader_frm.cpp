@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -80,6 +81,10 @@ Commit every field) commits after every 10000 records instead, which loads
 much faster. A record that fails still ends the run after the records before
 it are committed.
 
+A record that meets a row which another transaction holds (another load,
+say) waits for it 60 seconds at most; then the run stops at that record,
+as at any other error.
+
 Lines that start with // are comments.
 )";
 
@@ -128,6 +133,7 @@ void TForm1::CreateComponents()
     Commit_Every_SpinBox->setRange(1, 1000000000);
     Commit_Every_SpinBox->setPrefix(QStringLiteral("Commit every "));
     Commit_Every_SpinBox->setSuffix(QStringLiteral(" records"));
+    Commit_Every_SpinBox->setSpecialValueText(QStringLiteral("Commit every record"));
     Commit_Every_SpinBox->setToolTip(QStringLiteral("Records loaded per commit; 1 commits each record on its own"));
     Commit_Every_SpinBox->setFixedSize(200, 25);
     buttons->addWidget(Commit_Every_SpinBox);
@@ -137,7 +143,12 @@ void TForm1::CreateComponents()
     buttons->addWidget(Pump_Tables_UIButton);
     buttons->addStretch();
     layout->addLayout(buttons);
-    statusBar();
+    Progress_Bar = new QProgressBar(this);
+    Progress_Bar->setRange(0, 1000);
+    Progress_Bar->setTextVisible(false);
+    Progress_Bar->setMaximumWidth(200);
+    Progress_Bar->setVisible(false);
+    statusBar()->addPermanentWidget(Progress_Bar);
 
     ktFile_IO1.OnReadComplete = [this](TktCustomFile_IO& sender) { ktFile_IO1ReadComplete(sender); };
     Action_ktFileOpen1.SetktFile_IO(&ktFile_IO1);
@@ -164,7 +175,9 @@ void TForm1::FormCreate()
 {
     try {
         Commit_Every_SpinBox->setValue(static_cast<int>(std::min<long>(Core_.CommitEveryRequested(), 1000000000)));
-        Core_.OpenCommandLineFile();
+        // A CSV file is read as it is loaded, not into the text.
+        if (!Core_.CsvRequested())
+            Core_.OpenCommandLineFile();
     } catch (...) {
         fileNotRead_ = true;
         gui::ShowCurrentException();
@@ -217,21 +230,36 @@ void TForm1::PumpTables()
             sinceUpdate.restart();
         }
     };
+    Core_.OnProgress = [this, sinceUpdate](std::uint64_t read, std::uint64_t size) mutable {
+        if (sinceUpdate.elapsed() >= ProgressInterval) {
+            Progress_Bar->setValue(size > 0 ? static_cast<int>(1000 * read / size) : 1000);
+            ShowProgress();
+            sinceUpdate.restart();
+        }
+    };
     runFailed_ = true;
     Core_.CommitEvery = Commit_Every_SpinBox->value();
+    Progress_Bar->setValue(0);
+    Progress_Bar->setVisible(Core_.CsvRequested());
     try {
-        Core_.PumpTables();
+        if (Core_.CsvRequested())
+            Core_.LoadCsv();
+        else
+            Core_.PumpTables();
     } catch (...) {
         statusBar()->showMessage(QStringLiteral("Stopped by an error. ") +
                                  QString::fromStdString(Core_.Summary().StatusLine()));
         throw;
     }
     runFailed_ = false;
+    Progress_Bar->setValue(Progress_Bar->maximum());
     statusBar()->showMessage(QString::fromStdString(Core_.Summary().StatusLine()));
 }
 
 void TForm1::ShowProgress()
 {
+    if (Core_.Summary().Tables().empty())
+        return;
     const datloader::TTableCounts& table = Core_.Summary().Tables().back();
     statusBar()->showMessage(
         QStringLiteral("Loading %1: %2 rows so far").arg(QString::fromStdString(table.Table)).arg(table.RowsLoaded));

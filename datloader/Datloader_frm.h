@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -55,6 +56,8 @@ public:
     // Records per commit, from /commit when given.
     QSpinBox* Commit_Every_SpinBox;
     QPushButton* Pump_Tables_UIButton;
+    // The share of a CSV file loaded, in the status line while it loads.
+    QProgressBar* Progress_Bar;
     QMenu* File1;
     gui::TQtAction* Open1;
     gui::TQtAction* Exit1;

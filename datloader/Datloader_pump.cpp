@@ -3,6 +3,7 @@
 #include "Child_Datamodule.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
+#include "IBPreparedStatement.h"
 #include "IBQuery.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
@@ -14,6 +15,33 @@ namespace {
 
 const char* const DuplicateKeyMessage = "violation of PRIMARY or UNIQUE KEY constraint";
 const char* const NoPrimaryKeyMessage = "Primary key required on table";
+// How the engine says that a row another transaction holds stopped a statement.
+const char* const LockConflictMessages[] = {"deadlock", "update conflicts with concurrent update",
+                                            "lock time-out on wait transaction", "lock conflict on no wait transaction"};
+// The engine reports a key that another transaction inserted and holds,
+// when waiting for it would deadlock, as a duplicate.
+const char* const ModifyDuplicateMessage =
+    "\r\nIn a Modify section this key is either held by another transaction that has not committed it "
+    "(a row locked by another transaction) or taken by a unique key other than the primary key";
+// Characters of a record shown where a run stopped.
+constexpr size_t ShownRecordLength = 200;
+
+bool IsLockConflict(const std::string& message)
+{
+    for (const char* text : LockConflictMessages)
+        if (PosFrom_kt(message, text, 1, false) > 0)
+            return true;
+    return false;
+}
+
+// Characters (not bytes) of a UTF-8 text.
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
 
 std::string ReplaceAllNoCase(std::string text, const std::string& mark, const std::string& by)
 {
@@ -38,7 +66,68 @@ std::string JoinTrimmed(const TStringList& items, const std::string& separator, 
     return joined;
 }
 
+// "?, ?, ?": one parameter marker per value.
+std::string Markers(int count)
+{
+    std::string markers;
+    for (int i = 0; i < count; ++i)
+        markers += i == 0 ? "?" : ", ?";
+    return markers;
+}
+
 } // namespace
+
+std::string ShownRecord(const std::string& written)
+{
+    const size_t characters = CharacterCount(written);
+    if (characters <= ShownRecordLength)
+        return written;
+    size_t end = 0;
+    for (size_t shown = 0; shown <= ShownRecordLength; ++end)
+        shown += (static_cast<unsigned char>(written[end]) & 0xC0) != 0x80;
+    return written.substr(0, end - 1) + "\u2026 (" + std::to_string(characters) + " characters)";
+}
+
+bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run)
+{
+    for (int attempt = modify ? 2 : 1;; --attempt) {
+        try {
+            run();
+            return true;
+        } catch (const EIBInterBaseError& e) {
+            const std::string message = e.what();
+            if (IsLockConflict(message))
+                throw EIBInterBaseError({message + "\r\nThe row is locked by another transaction; the load waited " +
+                                         std::to_string(lockTimeout) + " seconds at most for it."},
+                                        e.IBErrorCode());
+            const bool duplicate = PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1;
+            if (duplicate && attempt > 1)
+                continue;
+            if (duplicate && modify)
+                throw EIBInterBaseError({message + ModifyDuplicateMessage}, e.IBErrorCode());
+            if (duplicate)
+                return false;
+            throw;
+        }
+    }
+}
+
+void RethrowWith(const std::string& added)
+{
+    try {
+        throw;
+    } catch (const EIBInterBaseError& error) {
+        // The error drops one final period, which belongs to the text added.
+        const std::string message = error.what() + added;
+        throw EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
+    } catch (const EDataFileError& error) {
+        throw EDataFileError(error.what() + added);
+    } catch (const EDatabaseError& error) {
+        throw EDatabaseError(error.what() + added);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(error.what() + added);
+    }
+}
 
 std::string ReplaceEscapes(std::string text)
 {
@@ -54,6 +143,7 @@ void TDataPump::PumpTables()
 {
     const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
     CheckDatabaseNamed(alias);
+    Session_.IBQuery_Basic->Transaction()->SetLockTimeout(LockTimeout);
     Session_.SetIniDatabase(alias);
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
@@ -94,6 +184,7 @@ void TDataPump::PumpTable(const std::string& Name)
     Prefix_ = (Modify_ ? "UPDATE OR INSERT INTO \"" : "insert into \"") + Table_ + "\" (" +
               FieldList(Name, Trim_kt(lines[fieldLine])) + (Modify_ ? ") VALUES " : ") values ");
 
+    Insert_.reset();
     Records_ = 0;
     WrongValueCounts_ = 0;
     Batch_ = {};
@@ -143,7 +234,7 @@ void TDataPump::RunLocated(int line, const std::string& written, const std::func
     try {
         run();
     } catch (...) {
-        const std::string location = "line " + std::to_string(line + 1) + ": " + written;
+        const std::string location = "line " + std::to_string(line + 1) + ": " + ShownRecord(written);
         std::string unknown;
         if (!CommitWasRunning()) {
             Notify(TPumpEvent::RecordNotLoaded, location);
@@ -156,7 +247,7 @@ void TDataPump::RunLocated(int line, const std::string& written, const std::func
             Notify(TPumpEvent::RecordOutcomeUnknown, location);
             unknown = "Whether this record was loaded is unknown: the error came while its commit ran.";
         }
-        RethrowLocated(Table_ + ", " + location, unknown);
+        RethrowWith("\r\n" + Table_ + ", " + location + (unknown.empty() ? "" : "\r\n" + unknown));
     }
 }
 
@@ -164,26 +255,6 @@ bool TDataPump::CommitWasRunning() const
 {
     // ExecuteSQL and the batch put "commit" in the query once the statements have run.
     return SameText_kt(Session_.IBQuery_Basic->SQL(), "commit");
-}
-
-void TDataPump::RethrowLocated(const std::string& location, const std::string& unknown) const
-{
-    std::string added = "\r\n" + location;
-    if (!unknown.empty())
-        added += "\r\n" + unknown;
-    try {
-        throw;
-    } catch (const EIBInterBaseError& error) {
-        // The error drops one final period, which belongs to the text added.
-        const std::string message = error.what() + added;
-        throw EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
-    } catch (const EDataFileError& error) {
-        throw EDataFileError(error.what() + added);
-    } catch (const EDatabaseError& error) {
-        throw EDatabaseError(error.what() + added);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(error.what() + added);
-    }
 }
 
 std::string TDataPump::TBatch::Lines() const
@@ -205,6 +276,17 @@ TIBQuery& TDataPump::QueryWith(const std::string& statement)
 void TDataPump::ExecuteUncommitted(const std::string& statement)
 {
     QueryWith(statement).ExecSQLImmediate();
+}
+
+void TDataPump::ExecutePrepared(const std::string& statement, const TRow& values)
+{
+    QueryWith(statement); // what a failure is located by; the query is not run
+    if (!Insert_)
+        Insert_.emplace(*Session_.IBDatabase_Basic, *Session_.IBQuery_Basic->Transaction(),
+                        ReplaceEscapes(Prefix_ + "(" + Markers(FieldCount_) + ")"));
+    Insert_->Execute(values);
+    if (!Batching())
+        QueryWith("commit").ExecSQL();
 }
 
 void TDataPump::CommitBatch(bool force)
@@ -277,7 +359,10 @@ void TDataPump::InsertTabsRecord(const std::string& Record)
         Notify(TPumpEvent::WrongValueCount, Record);
         return;
     }
-    RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ");
+    TRow row(values->Count());
+    for (int i = 0; i < values->Count(); ++i)
+        row[i] = TFieldValue{false, ReplaceEscapes(ReplaceAllNoCase(Trim_kt((*values)[i]), "''", "'"))};
+    RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ", &row);
 }
 
 void TDataPump::InsertExplicitRecord(const std::string& Record)
@@ -285,9 +370,9 @@ void TDataPump::InsertExplicitRecord(const std::string& Record)
     RunRecordStatement(Prefix_ + " (" + Record + ") ");
 }
 
-void TDataPump::RunRecordStatement(const std::string& statement)
+void TDataPump::RunRecordStatement(const std::string& statement, const TRow* values)
 {
-    TStatementResult result = RunDataStatement(statement);
+    TStatementResult result = RunDataStatement(statement, values);
     Notify(result.Executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped,
            std::move(result.Statement));
     if (!Batching())
@@ -298,25 +383,26 @@ void TDataPump::RunRecordStatement(const std::string& statement)
     CommitBatch(false);
 }
 
-TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text)
+TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text, const TRow* values)
 {
     std::string statement = ReplaceEscapes(Text);
     try {
-        if (Batching())
-            ExecuteUncommitted(statement);
-        else
-            Session_.ExecuteSQL(statement);
+        const bool executed = RunByKeyRules(Modify_, LockTimeout, [&] {
+            if (values)
+                ExecutePrepared(statement, *values);
+            else if (Batching())
+                ExecuteUncommitted(statement);
+            else
+                Session_.ExecuteSQL(statement);
+        });
+        return {std::move(statement), executed};
     } catch (const EIBInterBaseError& e) {
-        const std::string message = e.what();
-        if (PosFrom_kt(message, DuplicateKeyMessage, 1, false) == 1)
-            return {std::move(statement), false};
-        if (Modify_ && PosFrom_kt(message, NoPrimaryKeyMessage, 1, false) > 0)
+        if (Modify_ && PosFrom_kt(e.what(), NoPrimaryKeyMessage, 1, false) > 0)
             throw EDataFileError("Table \"" + Table_ +
                                  "\" has no primary key. The Modify action needs one to match the rows "
                                  "of the data file with the rows of the table.");
         throw;
     }
-    return {std::move(statement), true};
 }
 
 void TDataPump::CheckDatabaseNamed(const std::string& alias) const

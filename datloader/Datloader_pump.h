@@ -6,9 +6,13 @@
 // come from the text as it stands now.
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "DBFields.h"
+#include "IBPreparedStatement.h"
 
 class TChildDataModule;
 class TIBQuery;
@@ -25,6 +29,7 @@ struct TPumpEvent {
         RowLoaded,            // Text: the insert (or update-or-insert) statement as executed
         DuplicateKeySkipped,  // Text: the statement the database refused for a duplicate key
         WrongValueCount,      // Text: the record line, skipped for its number of values
+        RecordRejected,       // Text: where the record stands; it failed and went to the rejects file
         Warning,              // Text: what in the section looks like a mistake, in words
         RecordNotLoaded,      // Text: where the run stopped ("line N: record"); that record is not in the table
         RecordOutcomeUnknown, // Text: as RecordNotLoaded, but its commit was under way: it may be in the table
@@ -46,8 +51,23 @@ public:
 // The data type of a section without a DataType key.
 inline constexpr const char* DefaultDataType = "Tabs";
 
+// Seconds a record waits for a row locked by another transaction.
+inline constexpr int DefaultLockTimeout = 60;
+
 // "#tab#" becomes a tab, then "#crlf#" becomes CR LF, both in any letter case.
 std::string ReplaceEscapes(std::string text);
+
+// Runs one record's statement by the key rules: a duplicate key is skipped
+// (returns false); in a Modify load it is run once more (its key may have
+// been committed meanwhile by another load) and then fails; a row locked by
+// another transaction fails with that said. Other errors propagate.
+bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run);
+
+// The record as written, or its first 200 characters, "…" and its length.
+std::string ShownRecord(const std::string& written);
+
+// Rethrows the current error, of the same kind, with `added` after its message.
+[[noreturn]] void RethrowWith(const std::string& added);
 
 class TDataPump {
 public:
@@ -64,6 +84,9 @@ public:
     // keep a section's records in one transaction until that many have run
     // (or the section ends), and an error commits the ones before it.
     long CommitEvery = 1;
+    // Seconds a record waits for a row that another transaction holds
+    // before the run fails at it (1 to 255).
+    int LockTimeout = DefaultLockTimeout;
 
     // Connects to the file's database and loads its table sections in the
     // INI component's order. The first error that is not a duplicate key
@@ -81,8 +104,9 @@ public:
     };
     // Executes and commits one statement (in a batch: executes it and leaves
     // the commit to the batch); a duplicate-key error skips it, every other
-    // error propagates.
-    TStatementResult RunDataStatement(const std::string& Text);
+    // error propagates. With values (a Tabs record), the section's insert is
+    // run with them as its parameters, and Text only names the record.
+    TStatementResult RunDataStatement(const std::string& Text, const TRow* values = nullptr);
 
 private:
     void CheckDatabaseNamed(const std::string& alias) const;
@@ -93,11 +117,10 @@ private:
     // Runs the statement of the text's line at index `line`; an error it
     // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
-    // Rethrows the current error with the table, line and text added, and
-    // what is unknown about the records' fate.
-    [[noreturn]] void RethrowLocated(const std::string& location, const std::string& unknown) const;
     bool CommitWasRunning() const;
-    void RunRecordStatement(const std::string& statement);
+    void RunRecordStatement(const std::string& statement, const TRow* values = nullptr);
+    // Runs the section's insert, prepared once, with a record's values.
+    void ExecutePrepared(const std::string& statement, const TRow& values);
 
     // The records run since the batch's last commit.
     struct TBatch {
@@ -132,6 +155,7 @@ private:
     std::string DataType_;
     bool Modify_ = false;
     std::string Prefix_;
+    std::optional<TIBPreparedStatement> Insert_;  // a Tabs section's insert with parameters
     int FieldCount_ = 0;
     long Records_ = 0;            // records of the section...
     long WrongValueCounts_ = 0;   // ...and how many of them were skipped for their number of values

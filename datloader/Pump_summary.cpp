@@ -18,6 +18,7 @@ void TPumpSummary::Add(const TPumpEvent& event)
     case TPumpEvent::RowLoaded: ++counts.RowsLoaded; break;
     case TPumpEvent::DuplicateKeySkipped: ++counts.DuplicateKeys; break;
     case TPumpEvent::WrongValueCount: ++counts.WrongValueCounts; break;
+    case TPumpEvent::RecordRejected: ++counts.Rejected; break;
     case TPumpEvent::Warning: Warnings_.push_back(event.Text); break;
     case TPumpEvent::RecordNotLoaded: counts.Stopped = "stopped at " + event.Text + ", not loaded"; break;
     case TPumpEvent::RecordOutcomeUnknown:
@@ -45,7 +46,7 @@ TTableCounts& TPumpSummary::Current(const std::string& table)
 {
     // A section's events arrive together, so only the last entry can match.
     if (Tables_.empty() || Tables_.back().Table != table)
-        Tables_.push_back(TTableCounts{table, 0, 0, 0, {}});
+        Tables_.push_back(TTableCounts{table, 0, 0, 0, 0, {}});
     return Tables_.back();
 }
 
@@ -57,11 +58,20 @@ long TPumpSummary::RowsLoaded() const
     return rows;
 }
 
+long TPumpSummary::Rejected() const
+{
+    long rejected = 0;
+    for (const TTableCounts& counts : Tables_)
+        rejected += counts.Rejected;
+    return rejected;
+}
+
 std::string TPumpSummary::TableText(const TTableCounts& counts)
 {
     return counts.Table + ": " + Counted(counts.RowsLoaded, "row", "rows") + " inserted or updated, " +
            Counted(counts.DuplicateKeys, "duplicate key", "duplicate keys") + " skipped, " +
            Counted(counts.WrongValueCounts, "record", "records") + " with a wrong number of values skipped" +
+           (counts.Rejected == 0 ? "" : ", " + Counted(counts.Rejected, "record", "records") + " rejected") +
            (counts.Stopped.empty() ? "" : "; " + counts.Stopped);
 }
 

@@ -13,6 +13,7 @@ struct TTableCounts {
     long RowsLoaded = 0;          // inserted or updated
     long DuplicateKeys = 0;       // skipped for a duplicate key
     long WrongValueCounts = 0;    // skipped for a wrong number of values
+    long Rejected = 0;            // failed and written to the rejects file
     std::string Stopped;          // where an error ended the run in this table, and that record's fate
 };
 
@@ -26,6 +27,7 @@ public:
     // What looked like mistakes in the data file, in the order met.
     const std::vector<std::string>& Warnings() const { return Warnings_; }
     long RowsLoaded() const;
+    long Rejected() const;
 
     // One line per table, each ended by a line feed (no warnings).
     std::string Report() const;

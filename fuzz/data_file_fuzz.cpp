@@ -1,15 +1,19 @@
 // The data file: any text read as the loader reads it and pumped into a real
 // embedded database (in memory). Every statement that reaches the database
 // is one of the loader's forms with its escapes replaced, and the summary
-// counts exactly the rows the events reported.
+// counts exactly the rows the events reported. The same text read as a CSV
+// file for one table, emptied first, leaves exactly the rows reported.
 
 #include "FuzzSupport.h"
 
 #include "Child_Datamodule.h"
+#include "Csv_load.h"
+#include "IBPreparedStatement.h"
 #include "Datloader_core.h"
 #include "ktProcess.h"
 #include "ktTextControl.h"
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -59,6 +63,38 @@ public:
 
     const TPumpSummary& Summary() const { return Core_.Summary(); }
 
+    // Loads the text as a CSV file into COLOURS, emptied first; the events of the run.
+    const std::vector<TPumpEvent>& LoadCsv(const std::string& text)
+    {
+        const std::string file = fuzz::ScratchFile("input.csv");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        Events_.clear();
+        TCsvOptions options;
+        options.Alias = "Test";
+        options.Table = "COLOURS";
+        options.Clear = true;
+        TCsvLoad load(Session_, options);
+        load.OnPumpEvent = [this](const TPumpEvent& event) { Events_.push_back(event); };
+        try {
+            load.Run(file);
+        } catch (const std::exception&) {
+            // A malformed record or a refused value ends the run, as it should.
+        }
+        return Events_;
+    }
+
+    // Rows in COLOURS, 0 when the table cannot be read.
+    long Colours()
+    {
+        if (!Session_.IBDatabase_Basic->Connected())
+            return 0;
+        TIBPreparedStatement count(*Session_.IBDatabase_Basic, *Session_.IBTransaction_Basic,
+                                   "select count(*) from COLOURS");
+        const long rows = std::stol(count.SelectOne({}).at(0).Data);
+        Session_.IBTransaction_Basic->Commit();
+        return rows;
+    }
+
 private:
     TChildDataModule Session_;
     TktMemoryTextControl Memo_;
@@ -100,5 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const long summarised = loader.Summary().RowsLoaded();
     fuzz::Check(summarised == loaded, "the summary counts " + std::to_string(summarised) + " rows, the events " +
                                           std::to_string(loaded));
+
+    const auto& csvEvents = loader.LoadCsv(std::string(reinterpret_cast<const char*>(data), size));
+    const bool cleared = !csvEvents.empty() && csvEvents.size() > 1 && csvEvents[1].Kind == TPumpEvent::TableCleared;
+    const long csvLoaded = std::count_if(csvEvents.begin(), csvEvents.end(),
+                                         [](const TPumpEvent& event) { return event.Kind == TPumpEvent::RowLoaded; });
+    if (cleared) {
+        const long stored = loader.Colours();
+        fuzz::Check(stored == csvLoaded, "the CSV load reported " + std::to_string(csvLoaded) + " rows, the table holds " +
+                                             std::to_string(stored));
+    }
     return 0;
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,15 @@ using testsupport::TempFolder;
 using testsupport::TestDatabase;
 
 namespace {
+
+std::string Trim(const std::string& text)
+{
+    std::string words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words += (words.empty() ? "" : " ") + word;
+    return words;
+}
 
 const char* const kSchema = R"(
 CREATE TABLE COLOURS (CODE VARCHAR(5) NOT NULL PRIMARY KEY, NAME VARCHAR(40));
@@ -143,13 +154,41 @@ TEST_F(CommandLineTest, LikelyMistakeIsWarnedAboutOnStandardErrorAndLoadsAsWritt
     EXPECT_NE(result.out.find("COLOURS: 1 row inserted"), std::string::npos) << result.out;
 }
 
-TEST_F(CommandLineTest, MissingFileIsReportedAndLoadsNothing)
+TEST_F(CommandLineTest, CsvFileIsLoadedIntoTheTableNamedAndItsExitStatusTellsOfRejects)
 {
-    const ProcessResult result = Run({"/in", "missing.dat"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("missing.dat"), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "");
+    testsupport::writeFile(data_.file("colours.csv"), "CODE;NAME\r\nR;Red\r\nTOOLONG;Bad\r\nG;Green\r\n");
+    const struct {
+        std::vector<std::string> options;
+        int exitCode;
+        const char* colours;
+        const char* said;
+    } cases[] = {
+        {{"/check"}, 1, "", "line 3: "},
+        {{}, 1, "R", "COLOURS, line 3: TOOLONG;Bad"},
+        {{"/clear", "/rejects", "rejects.csv"}, 5, "G R", "COLOURS: 2 rows inserted or updated"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"/in", "colours.csv", "/alias", "Test", "/table", "COLOURS", "/delimiter", ";"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
+        std::string colours = Colours();
+        std::erase_if(colours, [](char ch) { return ch == '\r'; });
+        std::replace(colours.begin(), colours.end(), '\n', ' ');
+        EXPECT_EQ(Trim(colours), c.colours);
+    }
+}
+
+TEST_F(CommandLineTest, MissingFileIsReportedByThePathGivenInTheCurrentFolderAndLoadsNothing)
+{
+    for (const char* given : {"missing.dat", "sub/missing.dat"}) {
+        const ProcessResult result = Run({"/in", given});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(data_.file(given) + "\n"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 TEST_F(CommandLineTest, HelpOrUnknownOptionShowsTheHelpAndLoadsNothing)

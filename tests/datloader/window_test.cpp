@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,8 @@ protected:
     // arguments and lets the window's show handler run.
     void Start(std::vector<std::string> args)
     {
+        form_.reset();
+        session_.reset();
         args.insert(args.begin(), program_.file("datloader"));
         ktSetCommandLine(args);
         FreeFirebird_Location();
@@ -182,10 +186,54 @@ TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
     EXPECT_EQ(Codes("COLOURS"), "GR");
 }
 
+TEST_F(DatloaderWindow, MenuEntryOpensTheFileGivenToItOrNone)
+{
+    std::ifstream entry(SUITE_SOURCE_DIR "/packaging/desktop/firebird-table-tools-datloader.desktop");
+    std::string exec;
+    for (std::string line; std::getline(entry, line);)
+        if (line.starts_with("Exec="))
+            exec = line.substr(5);
+    const std::string file = DataFile("colours.dat", kColours);
+    for (const std::string& given : {file, std::string()}) {
+        std::vector<std::string> args;
+        std::istringstream words(exec);
+        for (std::string word; words >> word;)
+            if (word != "%f")
+                args.push_back(word);
+            else if (!given.empty())
+                args.push_back(given);
+        ASSERT_EQ(args.front(), "datloader") << exec;
+        args.erase(args.begin());
+        errors_.clear();
+        Start(args);
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_EQ(form_->Memo1->Text().find("alias = Test") != std::string::npos, !given.empty()) << exec;
+    }
+    EXPECT_EQ(Codes("COLOURS"), "");
+}
+
+TEST_F(DatloaderWindow, CsvFileNamedOnTheCommandLineIsLoadedWithItsProgressShown)
+{
+    std::string csv = "CODE,NAME\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += "C" + std::to_string(i) + ",Colour " + std::to_string(i) + "\n";
+    Start({"/in", DataFile("colours.csv", csv), "/alias", "Test", "/table", "COLOURS", "/commit", "500", "/show"});
+    EXPECT_EQ(form_->Memo1->Text().find("C1999"), std::string::npos);
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(form_->Progress_Bar->isVisibleTo(form_.get()));
+    EXPECT_EQ(form_->Progress_Bar->value(), form_->Progress_Bar->maximum());
+    EXPECT_NE(Status().find("COLOURS: 2000 rows inserted"), std::string::npos) << Status();
+}
+
 TEST_F(DatloaderWindow, CommitFieldTakesTheCommandLinesCountAndTheRunCommitsPerBatch)
 {
+    Start({"/show"});
+    EXPECT_EQ(form_->Commit_Every_SpinBox->text().toStdString(), "Commit every record");
     Start({"/in", DataFile("colours.dat", kColours), "/commit", "5", "/show"});
     EXPECT_EQ(form_->Commit_Every_SpinBox->value(), 5);
+    EXPECT_EQ(form_->Commit_Every_SpinBox->text().toStdString(), "Commit every 5 records");
     QTest::keyClick(form_->Commit_Every_SpinBox, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form_->Commit_Every_SpinBox, "2");
     EXPECT_EQ(form_->Commit_Every_SpinBox->value(), 2);
