@@ -4,6 +4,7 @@
 // of it from a folder of its own.
 
 #include "process.h"
+#include "charset_schema.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,35 @@ TEST_F(CommandLineTest, WithADisplayTheWindowLoadsTheFileAndClosesWithSuccess)
         "timeout", {"120", "xvfb-run", "-a", program_.file("datloader"), "/in", "colours.dat"}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
+// A UTF-8 and a Windows-1252 data file load the same characters into
+// columns of several character sets; a character a column cannot hold
+// stops the load at its line, with that record not written.
+TEST_F(CommandLineTest, LoadsUtf8AndWindows1252FilesIntoColumnsOfEachCharacterSet)
+{
+    TestDatabase people(testsupport::kCharsetSchema);
+    testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + people.location() + "\n");
+    const std::string header = "[Database]\r\nalias = Test\r\n\r\n[PEOPLE]\r\nID\tWESTERN\tLATIN\tCYRILLIC\tUNI\tRAW\r\n";
+    testsupport::writeFile(data_.file("utf8.dat"), header + "1\tZürich € Œuvre\tÄrger ß\tПривет\tÆrø Café 日本\tnaïve\r\n");
+    testsupport::writeFile(data_.file("cp1252.dat"), header + "2\tZ\xFCrich \x80 \x8Cuvre\t\xC4rger \xDF\tOk\tCaf\xE9\tna\xEFve\r\n");
+    for (const char* file : {"utf8.dat", "cp1252.dat"}) {
+        ProcessResult r = Run({"/in", file});
+        EXPECT_EQ(r.exitCode, 0) << file << ": " << r.out << r.err;
+    }
+    testsupport::writeFile(data_.file("refused.dat"), header + "3\tGood\tb\tc\td\te\r\n4\tПривет\tb\tc\td\te\r\n");
+    ProcessResult refused = Run({"/in", "refused.dat"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("Cannot transliterate character between character sets"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("PEOPLE, line 7: 4\tПривет"), std::string::npos) << refused.err;
+
+    const std::string counts = people.isql(
+        "SET HEADING OFF;\nSELECT COUNT(*) || '/' || SUM(IIF(WESTERN = 'Zürich € Œuvre' AND LATIN = 'Ärger ß' AND "
+        "CAST(RAW AS VARCHAR(20) CHARACTER SET UTF8) = 'naïve', 1, 0)) FROM PEOPLE;\nSELECT CYRILLIC, UNI FROM PEOPLE WHERE ID = 1;\n");
+    EXPECT_NE(counts.find("3/2"), std::string::npos) << "the two files' rows and the first of the third: " << counts;
+    for (const char* text : {"Привет", "Ærø Café 日本"})
+        EXPECT_NE(counts.find(text), std::string::npos) << counts;
 }
 
 } // namespace
