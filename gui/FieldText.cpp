@@ -6,13 +6,7 @@ namespace gui {
 
 QString FieldDisplayText(const std::string& text)
 {
-    if (ktIsValidUtf8(text))
-        return QString::fromStdString(text);
-    TUtf8Repair repair;
-    std::string repaired;
-    repair.Feed(text, repaired);
-    repair.Finish(repaired);
-    return QString::fromStdString(repaired);
+    return QString::fromStdString(ktAsValidUtf8(text));
 }
 
 void SetFieldText(TField& field, const QString& text)

@@ -34,11 +34,13 @@ protected:
         testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + db_.location() + "\n");
     }
 
-    // Runs the program with no display, in the data folder.
-    ProcessResult Run(const std::vector<std::string>& args)
+    // Runs the program with no display, in the data folder, with `env` set on top.
+    ProcessResult Run(const std::vector<std::string>& args,
+                      const std::map<std::string, std::optional<std::string>>& env = {})
     {
         testsupport::ProcessOptions options;
         options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+        options.env.insert(env.begin(), env.end());
         options.workingDirectory = data_.path();
         return testsupport::runProcess(program_.file("datloader"), args, options);
     }
@@ -200,6 +202,16 @@ TEST_F(CommandLineTest, WithADisplayTheWindowLoadsTheFileAndClosesWithSuccess)
         "timeout", {"120", "xvfb-run", "-a", program_.file("datloader"), "/in", "colours.dat"}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
+// Where no engine root can be made, the program runs the engine from the
+// package's own root rather than failing.
+TEST_F(CommandLineTest, WithoutACacheFolderTheEngineRunsFromThePackagesRoot)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    const ProcessResult r = Run({"/in", "colours.dat"}, {{"XDG_CACHE_HOME", "/dev/null/cache"}, {"FIREBIRD", std::nullopt}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(Colours().find("R"), std::string::npos);
 }
 
 // A UTF-8 and a Windows-1252 data file load the same characters into

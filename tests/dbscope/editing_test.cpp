@@ -24,7 +24,13 @@ protected:
         QLineEdit* editor = CellEditor();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClicks(editor, text);
+        // Key events carry characters beyond ASCII as their text alone.
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(editor, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     void ClickNavigator(gui::TNavigateBtn button)
     {
