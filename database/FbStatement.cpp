@@ -15,7 +15,6 @@ using fbclient::TStatus;
 
 namespace {
 
-const unsigned kCharSetNone = 0;
 const unsigned kCharSetOctets = 1;
 const unsigned kCharSetUtf8 = 4;
 // The longest text a column other than a BLOB holds, in bytes. Longer values
@@ -58,19 +57,6 @@ template <typename T> T ReadAt(const unsigned char* p)
 }
 
 template <typename T> void WriteAt(unsigned char* p, T value) { std::memcpy(p, &value, sizeof value); }
-
-// The character set a value is sent in: UTF-8, the connection's, except for
-// a column of character set NONE, which takes the bytes as they are (8-bit
-// text read from it goes back unchanged).
-unsigned TextCharSet(IMessageMetadata* declared, unsigned index, unsigned type)
-{
-    if (type != SQL_TEXT && type != SQL_VARYING)
-        return kCharSetUtf8;
-    TStatus s;
-    unsigned charSet = declared->getCharSet(s.get(), index);
-    s.Check();
-    return charSet == kCharSetNone ? kCharSetNone : kCharSetUtf8;
-}
 
 std::string TrimRightBlanks(std::string text)
 {
@@ -225,7 +211,7 @@ TFbStatement::TInput TFbStatement::BuildInput(const std::vector<TFbParam>& param
         builder->setType(s.get(), i, SQL_VARYING);
         builder->setSubType(s.get(), i, 0);
         builder->setScale(s.get(), i, 0);
-        builder->setCharSet(s.get(), i, TextCharSet(declared.get(), i, types[i]));
+        builder->setCharSet(s.get(), i, kCharSetUtf8);
         builder->setLength(s.get(), i, static_cast<unsigned>(std::max<size_t>(1, params[i].Value.Data.size())));
         s.Check();
     }
