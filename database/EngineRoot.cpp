@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +26,15 @@ namespace {
 
 const char* const kConfigName = "firebird.conf";
 const char* const kRootPrefix = "engine-root-";
+// Held with a shared lock by each process running on the root.
+const char* const kLeaseName = ".in-use";
+// Folders whose modules the engine refuses through a symbolic link: a real
+// folder with the package's files placed in it.
+const char* const kModuleFolders[] = {"intl"};
+// Roots of another layout carry another number in their names.
+const char* const kLayoutVersion = "2";
+// How often a root removed while it was being taken is made anew.
+const int kHoldAttempts = 3;
 
 std::string Lower(std::string text)
 {
@@ -55,24 +66,38 @@ std::vector<std::string> EntryNames(const std::string& folder)
     return names;
 }
 
-// What identifies the package's files: each entry's name, link target, size
-// and time of change. Empty when the package root cannot be read.
-std::string PackageSignature(const std::string& packageRoot, const std::string& mode)
+bool IsModuleFolder(const std::string& name)
 {
-    std::ostringstream signature;
-    signature << "1|" << mode << '|' << packageRoot << '\n';
-    std::vector<std::string> names = EntryNames(packageRoot);
-    for (const std::string& name : names) {
-        std::string path = packageRoot + "/" + name;
+    return std::find(std::begin(kModuleFolders), std::end(kModuleFolders), name) != std::end(kModuleFolders);
+}
+
+// Each entry's name, link target, size and time of change; the entries of
+// module folders too, whose files the root holds copies of.
+void SignFolder(std::ostringstream& signature, const std::string& folder, const std::string& prefix)
+{
+    for (const std::string& name : EntryNames(folder)) {
+        std::string path = folder + "/" + name;
         struct stat info {};
         if (stat(path.c_str(), &info) != 0)
             continue;
         std::error_code error;
         std::string target = fs::is_symlink(path, error) ? fs::read_symlink(path, error).string() : "";
-        signature << name << '|' << target << '|' << info.st_size << '|' << info.st_mtim.tv_sec << '.'
+        signature << prefix << name << '|' << target << '|' << info.st_size << '|' << info.st_mtim.tv_sec << '.'
                   << info.st_mtim.tv_nsec << '|' << info.st_ctim.tv_sec << '\n';
+        if (prefix.empty() && IsModuleFolder(name) && S_ISDIR(info.st_mode))
+            SignFolder(signature, path, name + "/");
     }
-    return names.empty() ? std::string() : signature.str();
+}
+
+// What identifies the package's files. Empty when the package root cannot be read.
+std::string PackageSignature(const std::string& packageRoot, const std::string& mode)
+{
+    if (EntryNames(packageRoot).empty())
+        return {};
+    std::ostringstream signature;
+    signature << kLayoutVersion << '|' << mode << '|' << packageRoot << '\n';
+    SignFolder(signature, packageRoot, "");
+    return signature.str();
 }
 
 bool IsModeLine(const std::string& line)
@@ -101,74 +126,177 @@ bool WriteConfig(const std::string& packageRoot, const std::string& mode, const 
     return static_cast<bool>(out.flush());
 }
 
+// A file of the package in the root: a hard link where the file system
+// allows one, else a copy; either way the same bytes.
+bool PlaceFile(const std::string& source, const std::string& target)
+{
+    if (link(source.c_str(), target.c_str()) != 0) {
+        std::error_code error;
+        if (!fs::copy_file(source, target, error))
+            return false;
+    }
+    std::error_code sourceError, targetError;
+    return fs::file_size(source, sourceError) == fs::file_size(target, targetError) && !sourceError && !targetError;
+}
+
+// A real folder: the package's regular files placed in it, other entries linked.
+bool FillModuleFolder(const std::string& folder, const std::string& source)
+{
+    if (mkdir(folder.c_str(), 0755) != 0)
+        return false;
+    for (const std::string& name : EntryNames(source)) {
+        std::string from = source + "/" + name;
+        std::string to = folder + "/" + name;
+        struct stat info {};
+        if (lstat(from.c_str(), &info) != 0)
+            return false;
+        bool placed = S_ISREG(info.st_mode) ? PlaceFile(from, to) : symlink(from.c_str(), to.c_str()) == 0;
+        if (!placed)
+            return false;
+    }
+    return true;
+}
+
 bool FillRoot(const std::string& folder, const std::string& packageRoot, const std::string& mode)
 {
     for (const std::string& name : EntryNames(packageRoot)) {
         if (name == kConfigName)
             continue;
         std::string target = packageRoot + "/" + name;
-        if (symlink(target.c_str(), (folder + "/" + name).c_str()) != 0)
+        std::error_code error;
+        bool placed = IsModuleFolder(name) && fs::is_directory(target, error)
+                          ? FillModuleFolder(folder + "/" + name, target)
+                          : symlink(target.c_str(), (folder + "/" + name).c_str()) == 0;
+        if (!placed)
             return false;
     }
-    return WriteConfig(packageRoot, mode, folder + "/" + kConfigName);
+    std::ofstream lease(folder + "/" + kLeaseName);
+    return lease && WriteConfig(packageRoot, mode, folder + "/" + kConfigName);
 }
 
-// Removes the roots of `mode` other than `keep`, left by older package files.
+// The open lease file of `root`, shared-locked; -1 when the root has none or
+// was removed meanwhile.
+int TakeLease(const std::string& root)
+{
+    int handle = open((root + "/" + kLeaseName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    struct stat info {};
+    // A remover unlinks the lease before it lets go of its exclusive lock.
+    if (flock(handle, LOCK_SH) != 0 || fstat(handle, &info) != 0 || info.st_nlink == 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Removes `root` when no process holds it; a root without a lease file was
+// not made by this code and stays.
+void RemoveUnheld(const std::string& root)
+{
+    std::string lease = root + "/" + kLeaseName;
+    int handle = open(lease.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    if (flock(handle, LOCK_EX | LOCK_NB) == 0) {
+        unlink(lease.c_str());
+        std::error_code error;
+        fs::remove_all(root, error); // links and copies only: never the package's files
+    }
+    close(handle);
+}
+
+// Removes the roots of `mode` other than `keep`, made for older package files.
 void RemoveStaleRoots(const std::string& parent, const std::string& mode, const std::string& keep)
 {
     std::string prefix = kRootPrefix + Lower(mode) + "-";
-    for (const std::string& name : EntryNames(parent)) {
-        if (name != keep && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code error;
-            fs::remove_all(parent + "/" + name, error); // links only: never their targets
+    for (const std::string& name : EntryNames(parent))
+        if (name != keep && name.compare(0, prefix.size(), prefix) == 0)
+            RemoveUnheld(parent + "/" + name);
+}
+
+// Makes the root at `root`: built under a private name and renamed into
+// place, so that processes starting together see either no root or a
+// complete one. Returns its lease, or -1.
+int MakeRoot(const std::string& parent, const std::string& root, const std::string& packageRoot,
+             const std::string& mode)
+{
+    std::error_code error;
+    fs::create_directories(parent, error);
+    std::string draft = parent + "/.draft-XXXXXX";
+    if (!mkdtemp(draft.data()))
+        return -1;
+    int lease = -1;
+    if (FillRoot(draft, packageRoot, mode) && chmod(draft.c_str(), 0755) == 0) {
+        lease = TakeLease(draft);
+        if (lease >= 0 && rename(draft.c_str(), root.c_str()) != 0) {
+            close(lease); // another process made it first
+            lease = TakeLease(root);
         }
     }
+    fs::remove_all(draft, error);
+    return lease;
 }
 
 } // namespace
 
-std::string EngineRoot(const std::string& parent, const std::string& mode, const std::string& packageRoot)
+TEngineRoot::~TEngineRoot()
+{
+    if (FLease >= 0)
+        close(FLease);
+}
+
+TEngineRoot::TEngineRoot(TEngineRoot&& other) noexcept
+    : FPath(std::exchange(other.FPath, {})), FLease(std::exchange(other.FLease, -1))
+{
+}
+
+TEngineRoot& TEngineRoot::operator=(TEngineRoot&& other) noexcept
+{
+    if (this != &other) {
+        if (FLease >= 0)
+            close(FLease);
+        FPath = std::exchange(other.FPath, {});
+        FLease = std::exchange(other.FLease, -1);
+    }
+    return *this;
+}
+
+TEngineRoot EngineRoot(const std::string& parent, const std::string& mode, const std::string& packageRoot)
 {
     std::string signature = PackageSignature(packageRoot, mode);
     if (signature.empty())
         return {};
     std::string name = kRootPrefix + Lower(mode) + "-" + Hash(signature);
     std::string root = parent + "/" + name;
-    std::error_code error;
-    if (fs::is_directory(root, error))
-        return root;
-    fs::create_directories(parent, error);
-    // Made under a private name and renamed into place, so that processes
-    // starting together see either no root or a complete one.
-    std::string draft = parent + "/.draft-XXXXXX";
-    if (!mkdtemp(draft.data()))
-        return {};
-    bool filled = FillRoot(draft, packageRoot, mode);
-    if (filled && chmod(draft.c_str(), 0755) == 0 && rename(draft.c_str(), root.c_str()) == 0) {
-        RemoveStaleRoots(parent, mode, name);
-        return root;
+    for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
+        std::error_code error;
+        int lease = fs::is_directory(root, error) ? TakeLease(root) : MakeRoot(parent, root, packageRoot, mode);
+        if (lease >= 0) {
+            RemoveStaleRoots(parent, mode, name);
+            return TEngineRoot(root, lease);
+        }
     }
-    fs::remove_all(draft, error);
-    return fs::is_directory(root, error) ? root : std::string();
+    return {};
 }
 
 std::string PrepareEngineRoot(const std::string& privateLockFolder)
 {
     if (std::getenv("FIREBIRD"))
         return {};
-    std::string root;
+    static TEngineRoot held;
     if (privateLockFolder.empty()) {
-        root = EngineRoot(ktSuite::CacheFolder(), "Classic");
+        held = EngineRoot(ktSuite::CacheFolder(), "Classic");
     } else {
         // Without the common lock folder the engine must not share: its own
         // root keeps it exclusive whatever mode the package's file names.
-        root = EngineRoot(ktSuite::CacheFolder(), "Super");
-        if (root.empty())
-            root = EngineRoot(privateLockFolder, "Super");
+        held = EngineRoot(ktSuite::CacheFolder(), "Super");
+        if (held.Empty())
+            held = EngineRoot(privateLockFolder, "Super");
     }
-    if (!root.empty())
-        setenv("FIREBIRD", root.c_str(), 0);
-    return root;
+    if (!held.Empty())
+        setenv("FIREBIRD", held.Path().c_str(), 0);
+    return held.Path();
 }
 
 } // namespace fbclient

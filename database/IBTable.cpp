@@ -49,6 +49,28 @@ std::vector<std::string> SplitFieldNames(const std::string& names)
     return result;
 }
 
+// Whether a post writes column `i`: set in a new row, different in an edited one.
+bool Changed(const TRow& oldRow, const TRow& newRow, int i)
+{
+    return oldRow.empty() ? !newRow[i].Null : !(newRow[i] == oldRow[i]);
+}
+
+// The lines by which the server reports a value it cannot take, without
+// naming its column; the most telling first.
+const char* const kValueFaults[] = {"conversion error from string", "Cannot transliterate character",
+                                    "Malformed string", "arithmetic exception, numeric overflow"};
+
+// Where in `message` the line of a value fault starts, or npos.
+size_t ValueFaultLine(const std::string& message)
+{
+    for (const char* fault : kValueFaults) {
+        for (size_t at = message.find(fault); at != std::string::npos; at = message.find(fault, at + 1))
+            if (at == 0 || message[at - 1] == '\n')
+                return at;
+    }
+    return std::string::npos;
+}
+
 } // namespace
 
 TIBTable::~TIBTable() = default;
@@ -155,8 +177,7 @@ void TIBTable::InternalPost(const TRow& oldRow, TRow& newRow)
     std::vector<TFbParam> params;
     std::vector<std::string> columns;
     for (int i = 0; i < FieldCount(); ++i) {
-        bool changed = oldRow.empty() ? !newRow[i].Null : !(newRow[i] == oldRow[i]);
-        if (!changed)
+        if (!Changed(oldRow, newRow, i))
             continue;
         columns.push_back(QuoteName(Fields(i).FieldName()));
         params.push_back(TFbParam{newRow[i]});
@@ -185,10 +206,49 @@ void TIBTable::InternalPost(const TRow& oldRow, TRow& newRow)
     }
     sql += ReturningClause();
     TRow stored;
-    std::uint64_t affected = ExecuteWithParams(sql, params, &stored);
+    std::uint64_t affected = 0;
+    try {
+        affected = ExecuteWithParams(sql, params, &stored);
+    } catch (const EIBInterBaseError& error) {
+        if (ValueFaultLine(error.what()) == std::string::npos)
+            throw;
+        throw NamedValueError(error, oldRow, newRow);
+    }
     if (affected == 0)
         throw EDatabaseError("Record not found or changed by another user");
     newRow = std::move(stored);
+}
+
+// The column whose new value the server refuses, found by converting each
+// changed value to its column's type on its own: empty when none fails alone.
+std::string TIBTable::RefusedColumn(const TRow& oldRow, const TRow& newRow)
+{
+    const std::string table = QuoteName(FTableName);
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!Changed(oldRow, newRow, i) || newRow[i].Null)
+            continue;
+        const std::string& name = Fields(i).FieldName();
+        std::vector<TFbParam> params{TFbParam{newRow[i]}};
+        try {
+            SelectAll(Database()->CheckedHandle(), Transaction()->CheckedHandle(),
+                      "select cast(? as type of column " + table + "." + QuoteName(name) + ") from RDB$DATABASE",
+                      params);
+        } catch (const EIBInterBaseError&) {
+            return name;
+        }
+    }
+    return {};
+}
+
+EIBInterBaseError TIBTable::NamedValueError(const EIBInterBaseError& error, const TRow& oldRow, const TRow& newRow)
+{
+    const std::string column = RefusedColumn(oldRow, newRow);
+    if (column.empty())
+        return error;
+    std::string message = error.what();
+    message.insert(ValueFaultLine(message), column + ": ");
+    // The message drops one final period, which belongs to the server's text.
+    return EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
 }
 
 void TIBTable::InternalDelete(const TRow& row)

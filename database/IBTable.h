@@ -1,6 +1,7 @@
 #pragma once
 // A data set over all columns of one table, editable.
 
+#include "DBErrors.h"
 #include "IBCustomDataSet.h"
 
 #include <string>
@@ -43,6 +44,9 @@ private:
     std::vector<std::string> ReadPrimaryKey();
     std::string ReturningClause() const;
     std::string KeyCondition(const TRow& row, std::vector<TFbParam>& params) const;
+    std::string RefusedColumn(const TRow& oldRow, const TRow& newRow);
+    // The server's error about a value, with the column's name before it.
+    EIBInterBaseError NamedValueError(const EIBInterBaseError& error, const TRow& oldRow, const TRow& newRow);
 
     std::string FTableName;
     std::string FIndexFieldNames;

@@ -31,7 +31,7 @@ bool IsNumeric(TFieldType type)
 // A cell holds one line: line breaks of a text are shown as blanks.
 QString OneLine(const std::string& text)
 {
-    QString line = QString::fromStdString(text);
+    QString line = FieldDisplayText(text);
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -113,10 +113,10 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return value.Null ? NullText() : OneLine(field->DisplayTextOf(value));
     case Qt::EditRole:
-        return value.Null ? QVariant() : QVariant(QString::fromStdString(field->DisplayTextOf(value)));
+        return value.Null ? QVariant() : QVariant(FieldDisplayText(field->DisplayTextOf(value)));
     case Qt::ToolTipRole:
         if (field->DataType() == TFieldType::ftMemo && !value.Null)
-            return QString::fromStdString(field->DisplayTextOf(value)).left(ToolTipLimit);
+            return FieldDisplayText(field->DisplayTextOf(value)).left(ToolTipLimit);
         return {};
     case Qt::ForegroundRole:
         if (value.Null)
@@ -183,7 +183,7 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (dataSet.CurrentRow() != index.row())
             dataSet.MoveTo(index.row());
         dataSet.Edit();
-        SetFieldText(*field, text.toStdString());
+        SetFieldText(*field, text);
     } catch (const std::exception& error) {
         ShowErrorBox(QString::fromStdString(error.what()));
         return false;

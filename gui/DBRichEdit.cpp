@@ -55,7 +55,7 @@ void TDBRichEdit::OnDataEvent(const TDataEventInfo& info)
 void TDBRichEdit::LoadFromField()
 {
     TField* field = Field();
-    const QString text = field ? QString::fromStdString(field->DisplayText()) : QString();
+    const QString text = field ? FieldDisplayText(field->DisplayText()) : QString();
     setReadOnly(!field || !field->DataSet().CanModify() || field->DataType() == TFieldType::ftBlob);
     if (text == toPlainText())
         return;
@@ -74,7 +74,7 @@ void TDBRichEdit::WriteToField()
     TDataSet& dataSet = field->DataSet();
     if (dataSet.State() == TDataSetState::dsBrowse)
         dataSet.Edit();
-    SetFieldText(*field, toPlainText().toStdString());
+    SetFieldText(*field, toPlainText());
 }
 
 } // namespace gui

@@ -1,5 +1,7 @@
 #include "DelimitedText.h"
 
+#include "ktTextEncoding.h"
+
 namespace gui {
 
 namespace {
@@ -15,11 +17,12 @@ std::string DelimitedField(const TDelimitedValue& value, TDelimitedFormat format
 {
     if (!value)
         return {};
+    const std::string text = ktAsValidUtf8(*value);
     const std::string special{Separator(format), '"', '\r', '\n'};
-    if (!value->empty() && value->find_first_of(special) == std::string::npos)
-        return *value;
+    if (!text.empty() && text.find_first_of(special) == std::string::npos)
+        return text;
     std::string field = "\"";
-    for (const char c : *value) {
+    for (const char c : text) {
         if (c == '"')
             field += '"';
         field += c;

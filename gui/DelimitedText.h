@@ -2,7 +2,8 @@
 // Rows as delimited text: CSV by RFC 4180 (comma) or tab-separated (tab),
 // lines ended by CR LF. A field is quoted when it holds the separator, a
 // quote or a line break, or is an empty text, its quotes doubled; NULL is
-// an empty unquoted field, so the two stay apart.
+// an empty unquoted field, so the two stay apart. Bytes that are not valid
+// UTF-8 are written as their Windows-1252 characters, as the grids show them.
 
 #include <optional>
 #include <string>

@@ -168,3 +168,14 @@ void TUtf8Repair::Finish(std::string& output)
     Repair(FPending, true, output);
     FPending.clear();
 }
+
+std::string ktAsValidUtf8(std::string_view text)
+{
+    if (ktIsValidUtf8(text))
+        return std::string(text);
+    TUtf8Repair repair;
+    std::string repaired;
+    repair.Feed(text, repaired);
+    repair.Finish(repaired);
+    return repaired;
+}

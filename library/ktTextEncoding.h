@@ -19,6 +19,10 @@ std::string ktWindows1252ToUtf8(std::string_view text);
 // The reverse; nothing when a character has no Windows-1252 byte.
 std::optional<std::string> ktUtf8ToWindows1252(std::string_view text);
 
+// The text made valid UTF-8: each byte outside a valid sequence becomes its
+// Windows-1252 character (8-bit text kept in a column of character set NONE).
+std::string ktAsValidUtf8(std::string_view text);
+
 // Makes a text that arrives in parts valid UTF-8: each byte outside a valid
 // sequence becomes its Windows-1252 character; a sequence cut at the end of
 // one part is completed by the next.

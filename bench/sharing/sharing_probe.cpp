@@ -46,9 +46,9 @@ int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "root" && argc == 4) {
-        std::string root = fbclient::EngineRoot(argv[3], argv[2]);
-        std::printf("%s\n", root.c_str());
-        return root.empty() ? 1 : 0;
+        fbclient::TEngineRoot root = fbclient::EngineRoot(argv[3], argv[2]);
+        std::printf("%s\n", root.Path().c_str());
+        return root.Empty() ? 1 : 0;
     }
     if (command == "first" && argc == 3)
         return First(argv[2]);

@@ -85,9 +85,9 @@ TEST(IBDatabase, AFileHeldByAnotherProcessGivesAClearError)
     // isql-fb attaches with the embedded engine in its exclusive mode and
     // waits on its input.
     testsupport::TempFolder roots;
-    std::string exclusive = fbclient::EngineRoot(roots.path(), "Super");
-    ASSERT_FALSE(exclusive.empty());
-    std::string command = "sleep 4 | FIREBIRD='" + exclusive + "' isql-fb -q '" + db.path() + "'";
+    fbclient::TEngineRoot exclusive = fbclient::EngineRoot(roots.path(), "Super");
+    ASSERT_FALSE(exclusive.Empty());
+    std::string command = "sleep 4 | FIREBIRD='" + exclusive.Path() + "' isql-fb -q '" + db.path() + "'";
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t holder = 0;
     ASSERT_EQ(posix_spawnp(&holder, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);

@@ -38,16 +38,21 @@ protected:
         writeFile(package.file("firebird.conf"), "# package text\nServerMode = Super\nUdfAccess = None\n");
         writeFile(package.file("firebird.msg"), "messages");
         fs::create_directory(package.file("plugins"));
+        fs::create_directory(package.file("intl"));
+        writeFile(package.file("intl/libfbintl.so"), "character sets");
+        writeFile(package.file("fbintl.conf"), "intl_module = fbintl");
+        fs::create_symlink(package.file("fbintl.conf"), package.file("intl/fbintl.conf"));
     }
-    std::string Root() { return fbclient::EngineRoot(cache.path(), "Classic", package.path()); }
+    fbclient::TEngineRoot Root() { return fbclient::EngineRoot(cache.path(), "Classic", package.path()); }
 
     TempFolder package;
     TempFolder cache;
 };
 
-TEST_F(EngineRootTest, LinksThePackageEntriesAndSetsItsOwnMode)
+TEST_F(EngineRootTest, TakesThePackageEntriesAndSetsItsOwnMode)
 {
-    std::string root = Root();
+    fbclient::TEngineRoot held = Root();
+    const std::string& root = held.Path();
     ASSERT_FALSE(root.empty());
     EXPECT_EQ(fs::read_symlink(root + "/plugins"), package.file("plugins"));
     EXPECT_EQ(fs::read_symlink(root + "/firebird.msg"), package.file("firebird.msg"));
@@ -56,25 +61,40 @@ TEST_F(EngineRootTest, LinksThePackageEntriesAndSetsItsOwnMode)
     EXPECT_NE(config.find("UdfAccess = None"), std::string::npos) << config;
     EXPECT_EQ(config.find("ServerMode = Super"), std::string::npos) << config;
     EXPECT_NE(config.find("ServerMode = Classic"), std::string::npos) << config;
-    EXPECT_EQ(Root(), root) << "kept while the package stays the same";
+    // The character sets' module is loaded only from a real file in a real folder.
+    EXPECT_FALSE(fs::is_symlink(root + "/intl"));
+    EXPECT_FALSE(fs::is_symlink(root + "/intl/libfbintl.so"));
+    EXPECT_EQ(readFile(root + "/intl/libfbintl.so"), "character sets");
+    EXPECT_EQ(fs::read_symlink(root + "/intl/fbintl.conf"), package.file("intl/fbintl.conf"));
+    EXPECT_EQ(Root().Path(), root) << "kept while the package stays the same";
 }
 
-TEST_F(EngineRootTest, ChangedPackageFilesGiveANewRootAndRemoveTheOld)
+// A change of the package's files gives a new root; the old one goes only
+// when no process holds it any more.
+TEST_F(EngineRootTest, ARootInUseIsNeverRemoved)
 {
-    std::string old = Root();
-    ASSERT_FALSE(old.empty());
-    writeFile(package.file("firebird.conf"), "# edited\nDefaultDbCachePages = 4K\n");
-    std::string root = Root();
-    ASSERT_FALSE(root.empty());
-    EXPECT_NE(root, old);
-    EXPECT_FALSE(fs::exists(old));
-    EXPECT_NE(readFile(root + "/firebird.conf").find("DefaultDbCachePages = 4K"), std::string::npos);
-    EXPECT_TRUE(fs::exists(package.file("firebird.msg"))) << "the links' targets stay";
+    for (const char* changed : {"firebird.conf", "intl/libfbintl.so"}) {
+        SCOPED_TRACE(changed);
+        fbclient::TEngineRoot old = Root();
+        ASSERT_FALSE(old.Empty());
+        writeFile(package.file(changed), readFile(package.file(changed)) + "\n# edited\n");
+        fbclient::TEngineRoot root = Root();
+        ASSERT_FALSE(root.Empty());
+        EXPECT_NE(root.Path(), old.Path());
+        EXPECT_TRUE(fs::exists(old.Path() + "/firebird.conf")) << "held by a running program";
+        std::string oldPath = old.Path();
+        old = {};
+        EXPECT_EQ(Root().Path(), root.Path());
+        EXPECT_FALSE(fs::exists(oldPath)) << "removed once nobody holds it";
+        EXPECT_TRUE(fs::exists(root.Path())) << "the root still held stays";
+    }
+    EXPECT_NE(readFile(Root().Path() + "/firebird.conf").find("# edited"), std::string::npos);
+    EXPECT_TRUE(fs::exists(package.file("intl/libfbintl.so"))) << "the package's files stay";
 }
 
 TEST_F(EngineRootTest, NoRootWithoutThePackage)
 {
-    EXPECT_EQ(fbclient::EngineRoot(cache.path(), "Classic", package.file("missing")), "");
+    EXPECT_TRUE(fbclient::EngineRoot(cache.path(), "Classic", package.file("missing")).Empty());
 }
 
 // ------------------------------------------------------------------ processes

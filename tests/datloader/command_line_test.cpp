@@ -4,6 +4,7 @@
 // of it from a folder of its own.
 
 #include "process.h"
+#include "charset_schema.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,13 @@ protected:
         testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + db_.location() + "\n");
     }
 
-    // Runs the program with no display, in the data folder.
-    ProcessResult Run(const std::vector<std::string>& args)
+    // Runs the program with no display, in the data folder, with `env` set on top.
+    ProcessResult Run(const std::vector<std::string>& args,
+                      const std::map<std::string, std::optional<std::string>>& env = {})
     {
         testsupport::ProcessOptions options;
         options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+        options.env.insert(env.begin(), env.end());
         options.workingDirectory = data_.path();
         return testsupport::runProcess(program_.file("datloader"), args, options);
     }
@@ -240,6 +243,45 @@ TEST_F(CommandLineTest, WithADisplayTheWindowLoadsTheFileAndClosesWithSuccess)
         "timeout", {"120", "xvfb-run", "-a", program_.file("datloader"), "/in", "colours.dat"}, options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Colours().find("G"), std::string::npos);
+}
+
+// Where no engine root can be made, the program runs the engine from the
+// package's own root rather than failing.
+TEST_F(CommandLineTest, WithoutACacheFolderTheEngineRunsFromThePackagesRoot)
+{
+    testsupport::writeFile(data_.file("colours.dat"), kGoodFile);
+    const ProcessResult r = Run({"/in", "colours.dat"}, {{"XDG_CACHE_HOME", "/dev/null/cache"}, {"FIREBIRD", std::nullopt}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(Colours().find("R"), std::string::npos);
+}
+
+// A UTF-8 and a Windows-1252 data file load the same characters into
+// columns of several character sets; a character a column cannot hold
+// stops the load at its line, with that record not written.
+TEST_F(CommandLineTest, LoadsUtf8AndWindows1252FilesIntoColumnsOfEachCharacterSet)
+{
+    TestDatabase people(testsupport::kCharsetSchema);
+    testsupport::writeFile(program_.file("Firebird_Aliases.ini"), "[Databases]\nTest = " + people.location() + "\n");
+    const std::string header = "[Database]\r\nalias = Test\r\n\r\n[PEOPLE]\r\nID\tWESTERN\tLATIN\tCYRILLIC\tUNI\tRAW\r\n";
+    testsupport::writeFile(data_.file("utf8.dat"), header + "1\tZürich € Œuvre\tÄrger ß\tПривет\tÆrø Café 日本\tnaïve\r\n");
+    testsupport::writeFile(data_.file("cp1252.dat"), header + "2\tZ\xFCrich \x80 \x8Cuvre\t\xC4rger \xDF\tOk\tCaf\xE9\tna\xEFve\r\n");
+    for (const char* file : {"utf8.dat", "cp1252.dat"}) {
+        ProcessResult r = Run({"/in", file});
+        EXPECT_EQ(r.exitCode, 0) << file << ": " << r.out << r.err;
+    }
+    testsupport::writeFile(data_.file("refused.dat"), header + "3\tGood\tb\tc\td\te\r\n4\tПривет\tb\tc\td\te\r\n");
+    ProcessResult refused = Run({"/in", "refused.dat"});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("Cannot transliterate character between character sets"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("PEOPLE, line 7: 4\tПривет"), std::string::npos) << refused.err;
+
+    const std::string counts = people.isql(
+        "SET HEADING OFF;\nSELECT COUNT(*) || '/' || SUM(IIF(WESTERN = 'Zürich € Œuvre' AND LATIN = 'Ärger ß' AND "
+        "CAST(RAW AS VARCHAR(20) CHARACTER SET UTF8) = 'naïve', 1, 0)) FROM PEOPLE;\nSELECT CYRILLIC, UNI FROM PEOPLE WHERE ID = 1;\n");
+    EXPECT_NE(counts.find("3/2"), std::string::npos) << "the two files' rows and the first of the third: " << counts;
+    for (const char* text : {"Привет", "Ærø Café 日本"})
+        EXPECT_NE(counts.find(text), std::string::npos) << counts;
 }
 
 } // namespace

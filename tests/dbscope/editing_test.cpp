@@ -1,6 +1,8 @@
 // Dbscope's window: text typed into an open cell editor, and the tree's popup menu.
 #include "window_fixture.h"
 
+#include "charset_schema.h"
+
 #include <QLineEdit>
 #include <QMenu>
 
@@ -22,7 +24,13 @@ protected:
         QLineEdit* editor = CellEditor();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClicks(editor, text);
+        // Key events carry characters beyond ASCII as their text alone.
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(editor, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     void ClickNavigator(gui::TNavigateBtn button)
     {
@@ -164,6 +172,88 @@ TEST_F(DbscopeEditing, ARightClickOnAnotherAliasesNodeLeavesThePendingEditAndThe
     EXPECT_EQ(form->DBGrid1->DataSource(), session->Table_DataSource.get());
     EXPECT_EQ(Committed(stock.location(), "select NAME from COLOURS where ID = 1"), std::vector<std::string>{"red"});
     EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A WIN1252 database with columns in other character sets, through the
+// alias "people"; RAW (character set NONE) holds Windows-1252 bytes.
+class DbscopeCharsets : public DbscopeEditing {
+protected:
+    DbscopeCharsets()
+    {
+        widgettest::Connection c(people.location());
+        for (const char* sql : {testsupport::kCharsetRow,
+                                "insert into PEOPLE (ID, LATIN) values (2, 'Zebra')",
+                                "insert into PEOPLE (ID, LATIN) values (3, 'Apfel')",
+                                "insert into PEOPLE (ID, LATIN) values (4, 'Berg')"}) {
+            c.Query.SetSQL(sql);
+            c.Query.ExecSQL();
+        }
+        c.Transaction.Commit();
+    }
+    void OpenPeople()
+    {
+        Start({}, "people = " + people.location() + "\r\n");
+        SelectTable("people", "PEOPLE");
+    }
+    std::vector<std::string> Stored(const std::string& sql) { return widgettest::Committed(people.location(), sql); }
+
+    testsupport::TestDatabase people{testsupport::kCharsetSchema};
+};
+
+TEST_F(DbscopeCharsets, ShowsSortsFiltersAndExportsTheTextOfEachCharacterSet)
+{
+    OpenPeople();
+    for (int column = 1; column < 6; ++column)
+        EXPECT_EQ(ColumnTexts(column)[0], testsupport::kCharsetColumns[column - 1].Text) << ColumnTitles()[column];
+    ClickTitle(2);
+    EXPECT_EQ(ColumnTexts(2), (std::vector<std::string>{"Apfel", "Ärger ß", "Berg", "Zebra"})) << "by DE_DE";
+
+    form->FilterColumn_ComboBox->setCurrentIndex(form->FilterColumn_ComboBox->findText("LATIN"));
+    form->Filter_Edit->setText("äRG");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive() && !form->FilterRunning(); }));
+    EXPECT_EQ(ColumnTexts(0), std::vector<std::string>{"1"});
+
+    dialogs.QueueSaveFile(folder.file("people.csv"));
+    QTest::mouseClick(form->Export_UIButton, Qt::LeftButton);
+    EXPECT_EQ(testsupport::readFile(folder.file("people.csv")),
+              "ID,WESTERN,LATIN,CYRILLIC,UNI,RAW\r\n1,Zürich € Œuvre,Ärger ß,Привет,Ærø Café 日本,naïve\r\n");
+    EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();
+}
+
+TEST_F(DbscopeCharsets, PostsTextInTheColumnsCharacterSetAndKeepsTheBytesOfANoneColumn)
+{
+    OpenPeople();
+    form->Allow_Edits_CheckBox->click();
+    TypeInCell(0, 1, "Grüße €");
+    QTest::keyClick(CellEditor(), Qt::Key_Return);
+    TypeInCell(0, 5, "naïves");
+    ClickNavigator(gui::TNavigateBtn::nbPost);
+    form->Allow_Edits_CheckBox->click();
+    EXPECT_EQ(Stored("select WESTERN from PEOPLE where ID = 1"), std::vector<std::string>{"Grüße €"});
+    EXPECT_EQ(Stored("select RAW from PEOPLE where ID = 1"), std::vector<std::string>{"na\xEFves"});
+    EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();
+}
+
+TEST_F(DbscopeCharsets, ACharacterTheColumnCannotHoldIsRefusedWithTheColumnsName)
+{
+    OpenPeople();
+    form->Allow_Edits_CheckBox->click();
+    TypeInCell(0, 4, "new");
+    QTest::keyClick(CellEditor(), Qt::Key_Return);
+    TypeInCell(0, 2, "Ärger €");
+    ClickNavigator(gui::TNavigateBtn::nbPost);
+    ASSERT_EQ(errorBox.Messages.size(), 1u);
+    EXPECT_NE(errorBox.Messages[0].find("LATIN: Cannot transliterate character between character sets"),
+              std::string::npos)
+        << errorBox.Messages[0];
+    ClickNavigator(gui::TNavigateBtn::nbCancel);
+    form->Allow_Edits_CheckBox->click();
+    EXPECT_EQ(Stored("select LATIN from PEOPLE where ID = 1"), std::vector<std::string>{"Ärger ß"});
+    EXPECT_EQ(Stored("select UNI from PEOPLE where ID = 1"), std::vector<std::string>{"Ærø Café 日本"});
 }
 
 } // namespace

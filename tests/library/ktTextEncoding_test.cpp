@@ -73,6 +73,7 @@ TEST(Utf8Repair, KeepsValidTextAndReadsOtherBytesAsWindows1252)
         bool changed = false;
         EXPECT_EQ(Repaired({c.input}, &changed), c.expected) << c.input;
         EXPECT_EQ(changed, c.changed) << c.input;
+        EXPECT_EQ(ktAsValidUtf8(c.input), c.expected) << "at once: " << c.input;
     }
 }
 

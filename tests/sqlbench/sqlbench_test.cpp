@@ -1,5 +1,6 @@
 // Sqlbench's window on the offscreen platform, against fresh embedded databases.
 #include "sqlbench_fixture.h"
+#include "charset_schema.h"
 
 #include "process.h"
 
@@ -226,6 +227,39 @@ TEST(SqlbenchProgram, WithoutADisplaySaysSoAndEndsWithAFailureStatus)
     EXPECT_NE(result.exitCode, 0);
     EXPECT_LT(result.exitCode, 128) << "ended by a signal";
     EXPECT_NE(result.err.find("no display"), std::string::npos) << result.err;
+}
+
+} // namespace
+
+namespace {
+
+using testsupport::kCharsetColumns;
+
+TEST_F(SqlbenchWindow, SelectsAndUpdatesTheTextOfEachCharacterSet)
+{
+    TestDatabase db(testsupport::kCharsetSchema);
+    Start("[Databases]\r\nPeople = " + db.location() + "\r\n");
+    for (const auto& column : kCharsetColumns) {
+        SCOPED_TRACE(column.Name);
+        Run("People", std::string("update or insert into PEOPLE (ID, ") + column.Name + ") values (1, '" +
+                          column.Text + "')");
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        Run("People", std::string("select ") + column.Name + " from PEOPLE");
+        EXPECT_EQ(Cell(0, 0), column.Text);
+        EXPECT_EQ(ReadFromSecondConnection(db.location(), std::string("select ") + column.Name + " from PEOPLE"),
+                  column.Text);
+    }
+    // 8-bit text in a column of character set NONE shows as Windows-1252.
+    Run("People", "update PEOPLE set RAW = cast(x'6E61EF7665' as varchar(20) character set none)");
+    Run("People", "select RAW from PEOPLE");
+    EXPECT_EQ(Cell(0, 0), "naïve");
+
+    Run("People", "update PEOPLE set CYRILLIC = 'Ok', WESTERN = 'Привет'");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Cannot transliterate character between character sets"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select CYRILLIC from PEOPLE"), kCharsetColumns[2].Text);
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select WESTERN from PEOPLE"), kCharsetColumns[0].Text);
 }
 
 } // namespace

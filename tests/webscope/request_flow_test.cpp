@@ -2,6 +2,7 @@
 // embedded databases named in an alias file of the test's own.
 
 #include "cgi_request.h"
+#include "charset_schema.h"
 #include "test_database.h"
 #include "webscope_pages.h"
 
@@ -393,6 +394,19 @@ TEST_F(WebscopeRequest, CgiRunIgnoresItsCommandLine)
                            .oldDatabase = "Beside",
                            .tables = select("tables", {"BINS"}, 0),
                            .table = table({"CODE"}, {{"b1"}})}));
+}
+
+
+// Text of several character sets arrives intact; 8-bit text in a column of
+// character set NONE shows as Windows-1252.
+TEST_F(WebscopeRequest, ShowsTheTextOfEachCharacterSet)
+{
+    TestDatabase people(testsupport::kCharsetSchema);
+    people.isql(std::string(testsupport::kCharsetRow) + ";\nCOMMIT;\n");
+    Aliases({{"People", people.location()}});
+    const std::string page = Post(Form("People", "PEOPLE", "ID", "", "", "People"));
+    for (const auto& column : testsupport::kCharsetColumns)
+        EXPECT_NE(page.find(column.Text), std::string::npos) << column.Name << " in\n" << page;
 }
 
 } // namespace
