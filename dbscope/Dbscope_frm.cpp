@@ -4,7 +4,7 @@
 #include "BackgroundReopen.h"
 #include "CountText.h"
 #include "DelimitedText.h"
-#include "TableExport.h"
+#include "CellsCopy.h"
 #include "ErrorBox.h"
 #include "FbClient.h"
 #include "Firebird_Location_DM.h"
