@@ -1,11 +1,11 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "CellsCopy.h"
 #include "ErrorBox.h"
 #include "ExportProgress.h"
 #include "FbClient.h"
 #include "SortMark.h"
-#include "TableExport.h"
 #include "ktDialogs.h"
 #include "ktSuite.h"
 
