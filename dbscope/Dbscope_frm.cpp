@@ -3,7 +3,6 @@
 #include "AliasNames.h"
 #include "CellsCopy.h"
 #include "ErrorBox.h"
-#include "ExportProgress.h"
 #include "FbClient.h"
 #include "SortMark.h"
 #include "ktDialogs.h"
@@ -42,6 +41,7 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QWidget(parent), C
 TForm1::~TForm1()
 {
     FilterReopen->Stop();
+    Exporter->Stop();
     // The controls are destroyed after this body: the tree must not reach a
     // half-destroyed window with its events and signals.
     delete AliasTree;
@@ -161,6 +161,7 @@ void TForm1::CreateFilterBar()
     Filter_Edit = FilterBar->Text;
     FilterTimer = FilterBar->Pause;
     FilterReopen = new TBackgroundReopen(this);
+    Exporter = new TBackgroundExport(*this, [this](const QString& text) { StatusBar1->showMessage(text); });
 }
 
 void TForm1::CreateShortcuts()
@@ -309,6 +310,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
         FilterReopen->Stop();
+        Exporter->Stop();
         if (!DBGrid1->StoreEditor()) {
             event->ignore();
             return;
@@ -466,14 +468,13 @@ void TForm1::ApplyFilter()
     const QString text = Filter_Edit->text();
     DBGrid1->HoldColumnWidths();
     FilterReopen->Start(
-        *source,
+        *source, *Child_DataModule.IBDatabase_Basic,
         {[this, filter, tableMode, select] {
              if (tableMode)
                  ReopenTableFiltered(filter);
              else
                  ReopenQueryFiltered(filter, select);
          },
-         [this] { Child_DataModule.IBDatabase_Basic->CancelOperation(); },
          [this] {
              StatusBar1->showMessage(QStringLiteral("Filtering…"));
              DBGrid1->setCursor(Qt::BusyCursor);
@@ -557,9 +558,8 @@ void TForm1::ExportClick()
 
 void TForm1::ExportTo(const std::string& FileName)
 {
-    StatusBar1->showMessage(ExportWithProgress(*this, *Child_DataModule.IBDatabase_Basic, CurrentTable,
-                                               FilteredSelect(ShownOrder()), FilterBar->CurrentFilter().Params,
-                                               FileName));
+    Exporter->Start(*Child_DataModule.IBDatabase_Basic, CurrentTable, FilteredSelect(ShownOrder()),
+                    FilterBar->CurrentFilter().Values(), FileName);
 }
 
 // ------------------------------------------------------------------ row counts
@@ -575,7 +575,7 @@ void TForm1::CountRowsClick()
     const TIBDatabase& database = *Child_DataModule.IBDatabase_Basic;
     const TTableFilter filter = FilterBar->CurrentFilter();
     RowCountStatus->Start(database.DatabaseName(), database.UserName(),
-                          "select count(*) from " + Quoted(CurrentTable) + filter.WhereClause(), filter.Params);
+                          "select count(*) from " + Quoted(CurrentTable) + filter.WhereClause(), filter.Values());
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 // table in the program's own INI file.
 
 #include "AliasTree.h"
+#include "BackgroundExport.h"
 #include "BackgroundReopen.h"
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
@@ -79,9 +80,10 @@ public:
     // Asks for a file and writes all rows of the table (filter and sort as
     // shown) to it: CSV, or tab-separated for a .txt or .tsv name.
     void ExportClick();
-    // The same to a named file, with a progress dialog that can cancel it
-    // (the file is then removed).
+    // The same to a named file, in the background with a progress dialog
+    // that can cancel it; the file is saved only when all rows were written.
     void ExportTo(const std::string& FileName);
+    bool ExportRunning() const { return Exporter->Running(); }
     // Counts the table's rows with the filter in the background (F6); while
     // a count runs, cancels it.
     void CountRowsClick();
@@ -113,6 +115,7 @@ public:
     QLineEdit* Filter_Edit;
     QTimer* FilterTimer;
     TBackgroundReopen* FilterReopen;
+    TBackgroundExport* Exporter;
     // Says which alias could not be opened, and why; and what the filter could not use.
     QStatusBar* StatusBar1;
     QMenu* PopupMenu1;

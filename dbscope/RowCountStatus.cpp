@@ -38,10 +38,11 @@ TRowCountStatus::TRowCountStatus(QStatusBar& statusBar, gui::TDBGrid& grid)
 }
 
 void TRowCountStatus::Start(const std::string& location, const std::string& user, const std::string& sql,
-                            const std::vector<TFbParam>& params)
+                            const std::vector<TFieldValue>& params)
 {
-    Counter->Start(location, user, sql, params);
+    // A count that cannot start fails at once, and the button reads as before.
     Button->setText(QStringLiteral("Cancel count (F6)"));
+    Counter->Start(location, user, sql, params);
     Show();
 }
 

@@ -4,6 +4,8 @@
 // asked for, counted in the background. A reopening of the grid's data set
 // forgets the full count and drops a count that runs.
 
+#include "DBValues.h"
+
 #include <QObject>
 
 #include <string>
@@ -13,7 +15,6 @@ class QLabel;
 class QStatusBar;
 class QToolButton;
 class TRowCounter;
-struct TFbParam;
 
 namespace gui {
 class TDBGrid;
@@ -26,7 +27,7 @@ public:
 
     // Counts with `sql` (a select count(*)) on an attachment of its own to the database.
     void Start(const std::string& location, const std::string& user, const std::string& sql,
-               const std::vector<TFbParam>& params);
+               const std::vector<TFieldValue>& params);
     bool Running() const;
     void Cancel();
 

@@ -18,6 +18,8 @@ struct TTableFilter {
     std::string Condition; // empty: no filter
     std::vector<TFbParam> Params;
 
+    // The parameters' values, in order.
+    std::vector<TFieldValue> Values() const;
     // " where (...)" or nothing.
     std::string WhereClause() const { return Condition.empty() ? std::string() : " where (" + Condition + ")"; }
 };

@@ -67,6 +67,14 @@ void TBackgroundJob::Stop()
     Finish(FGeneration);
 }
 
+bool TBackgroundJob::FinishWithin(int milliseconds)
+{
+    if (!Running() || !WaitFor(milliseconds))
+        return false;
+    Finish(FGeneration);
+    return true;
+}
+
 void TBackgroundJob::Abandon()
 {
     if (!Running())

@@ -50,6 +50,9 @@ public:
     bool CancelRequested() const { return FCancelRequested; }
     // Cancels and waits until the work has ended, then hands over its outcome.
     void Stop();
+    // Waits up to `milliseconds` for the work to end; when it has, hands over
+    // its outcome at once and returns true.
+    bool FinishWithin(int milliseconds);
     // Cancels and waits until the work has ended; its outcome is dropped.
     void Abandon();
 
