@@ -2,6 +2,7 @@
 
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
+#include "SelectBuilder.h"
 #include "Web_Tools.h"
 #include "ktCommon.h"
 
@@ -108,11 +109,6 @@ std::string CommaText(const TStringList& Names)
         text += NeedsQuotes(name) ? "\"" + Doubled(name, '"') + "\"" : name;
     }
     return text;
-}
-
-std::string QuotedIdentifier(const std::string& Name)
-{
-    return "\"" + Doubled(Name, '"') + "\"";
 }
 
 TWebModule1::TWebModule1()
@@ -273,12 +269,13 @@ void TWebModule1::Query_Current_Table()
     Program_Trace += "<br>{Query_Current_Table}\r\n";
     if (Current_Table.empty())
         return;
-    std::string sql = "select * from " + QuotedIdentifier(Current_Table);
+    TSelectBuilder select;
+    select.Table = Current_Table;
     if (IsColumnOfCurrentTable(Order_Field)) {
-        sql += " order by " + QuotedIdentifier(Order_Field);
-        if (Sort_Order == "D")
-            sql += " desc ";
+        select.OrderFields = {Order_Field};
+        select.Direction = Sort_Order == "D" ? TSortDirection::Descending : TSortDirection::Ascending;
     }
+    std::string sql = select.SelectSql();
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
     if (!IsListedTable(Current_Table))
         throw EDatabaseError("Table unknown: " + Current_Table);

@@ -58,7 +58,4 @@ private:
 // character, a comma or a double quote is quoted, its quotes doubled.
 std::string CommaText(const TStringList& Names);
 
-// Name as a delimited SQL identifier.
-std::string QuotedIdentifier(const std::string& Name);
-
 } // namespace webscope
