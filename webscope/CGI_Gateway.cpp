@@ -82,21 +82,36 @@ std::string OneLine(std::string text)
     return text;
 }
 
-void SendErrorAnswer(std::ostream& output, const std::string& className, const std::string& message)
+// Writes a status line and a short page of the program's own.
+void SendShortAnswer(std::ostream& output, const std::string& status, std::string page)
 {
-    std::string page = "<html><head><title>Internal Server Error 500</title></head><body>\r\n"
-                       "<h1>Internal Server Error 500</h1><hr>\r\n"
-                       "Exception: " + HTML_Encode(className) + "<br>\r\n"
-                       "Message: " + HTML_Encode(message) + "<br>\r\n"
-                       "</body></html>\r\n";
     std::string validPage;
     TUtf8Repair repair;
     repair.Feed(page, validPage);
     repair.Finish(validPage);
-    page = std::move(validPage);
-    output << "Status: 500 " << OneLine(message) << CRLF << "Content-Type: text/html; charset=utf-8" << CRLF
-           << "Content-Length: " << page.size() << CRLF << CRLF << page;
+    output << "Status: " << OneLine(status) << CRLF << "Content-Type: text/html; charset=utf-8" << CRLF
+           << "Content-Length: " << validPage.size() << CRLF << CRLF << validPage;
     output.flush();
+}
+
+void SendErrorAnswer(std::ostream& output, const std::string& className, const std::string& message)
+{
+    SendShortAnswer(output, "500 " + message,
+                    "<html><head><title>Internal Server Error 500</title></head><body>\r\n"
+                    "<h1>Internal Server Error 500</h1><hr>\r\n"
+                    "Exception: " + HTML_Encode(className) + "<br>\r\n"
+                    "Message: " + HTML_Encode(message) + "<br>\r\n"
+                    "</body></html>\r\n");
+}
+
+void SendTooLargeAnswer(std::ostream& output)
+{
+    SendShortAnswer(output, "413 Content Too Large",
+                    "<html><head><title>Content Too Large 413</title></head><body>\r\n"
+                    "<h1>Content Too Large 413</h1><hr>\r\n"
+                    "The request is larger than this program accepts (" +
+                        std::to_string(TWebRequest::kBodyLimit) + " bytes).<br>\r\n"
+                    "</body></html>\r\n");
 }
 
 } // namespace
@@ -150,7 +165,7 @@ TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
 void TWebRequest::ReadBody()
 {
     constexpr size_t kPiece = 64 * 1024;
-    if (FContentLength <= 0)
+    if (FContentLength <= 0 || BodyTooLarge())
         return;
     FInput.clear();
     char piece[kPiece];
@@ -165,7 +180,7 @@ void TWebRequest::ReadBody()
 
 const std::vector<std::string>& TWebRequest::ContentFields()
 {
-    if (FFieldsBuilt || FContentLength <= 0)
+    if (FFieldsBuilt || FContentLength <= 0 || BodyTooLarge())
         return FContentFields;
     ReadBody();
     std::vector<std::string> fields;
@@ -226,6 +241,10 @@ int RunCGIRequest(const TWebModuleFactory& CreateModule, TCGIChannels channels)
 {
     try {
         TWebRequest request(channels.environment, channels.input);
+        if (request.BodyTooLarge()) {
+            SendTooLargeAnswer(channels.output);
+            return 0;
+        }
         TWebResponse response;
         std::unique_ptr<TWebModule> module = CreateModule();
         if (module->DispatchAction(request, response) && !response.Sent())

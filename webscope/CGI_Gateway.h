@@ -34,6 +34,9 @@ public:
     const std::string& PathInfo() const { return FPathInfo; }
     // -1 when the length is missing or not a number.
     long long ContentLength() const { return FContentLength; }
+    // No form of the page comes near this; a larger body is not read.
+    static constexpr long long kBodyLimit = 1024 * 1024;
+    bool BodyTooLarge() const { return FContentLength > kBodyLimit; }
 
     // The value of the first form field named Name (any case); empty when none.
     // Throws EWebRequestError when the body holds a malformed "%" sequence.
@@ -102,7 +105,8 @@ struct TCGIChannels {
     std::function<void()> ResponseFinished;
 };
 
-// Serves one request. Returns the process's exit status.
+// Serves one request: a body over the limit is answered 413 before the module
+// is made. Returns the process's exit status.
 int RunCGIRequest(const TWebModuleFactory& CreateModule, TCGIChannels channels);
 
 // Decodes one form field: "+" a blank, "%%" a "%", "%XX" the byte.

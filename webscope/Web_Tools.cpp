@@ -14,6 +14,7 @@ std::string HTML_Encode(std::string_view Text)
         case '<': result += "&lt;"; break;
         case '>': result += "&gt;"; break;
         case '"': result += "&quot;"; break;
+        case '\0': result += "&#xFFFD;"; break; // a NUL never reaches the page raw
         default: result += c;
         }
     }

@@ -8,7 +8,8 @@
 
 namespace webscope {
 
-// Replaces &, <, > and " by their character references.
+// Replaces &, <, > and " by their character references, and a NUL by that of
+// the replacement character.
 std::string HTML_Encode(std::string_view Text);
 
 // Makes Text safe inside a single-quoted JavaScript string that stands in an

@@ -178,6 +178,8 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
     try {
         ShowTable(Request);
         Response.SetContent(PageProducer1.Content());
+    } catch (const ETextSpillError&) {
+        throw; // a page that is not whole is not sent
     } catch (...) {
         Program_Trace += "<ul><li>Exception - Most likely do to a Delphi 5 IBX design problem\r\n</ul> \r\n";
         Response.AppendContent(Program_Trace);
@@ -187,6 +189,8 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
             Response.AppendContent(NotConnectedWarning());
             Response.AppendContent(Program_Trace);
         }
+    } catch (const ETextSpillError&) {
+        throw;
     } catch (...) {
         // The warning is a courtesy; the page already stands.
     }

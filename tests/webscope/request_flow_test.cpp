@@ -2,6 +2,7 @@
 // embedded databases named in an alias file of the test's own.
 
 #include "cgi_request.h"
+#include "small_tmpfs.h"
 #include "test_database.h"
 #include "webscope_pages.h"
 
@@ -390,6 +391,43 @@ TEST_F(WebscopeRequest, CgiRunIgnoresItsCommandLine)
                            .oldDatabase = "Beside",
                            .tables = select("tables", {"BINS"}, 0),
                            .table = table({"CODE"}, {{"b1"}})}));
+}
+
+// A page that outgrows memory goes to a file in TMPDIR; where that folder
+// fills up, the request fails with the error answer and no page is sent.
+TEST_F(WebscopeRequest, APageTheTemporaryFolderCannotHoldIsNotSent)
+{
+    TestDatabase wide("CREATE TABLE WIDE (ID INTEGER, TXT VARCHAR(200));\nSET TERM ^;\n"
+                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 40000) DO BEGIN"
+                      " INSERT INTO WIDE VALUES (:I, RPAD('x', 150, 'y')); I = I + 1; END END^\nSET TERM ;^\n");
+    Aliases({{"Main", wide.location()}});
+    SmallTmpfs small(folder.file("tmp"), "2m");
+    ASSERT_TRUE(small.Mounted()) << small.Why();
+    struct Case {
+        std::string tmpdir;
+        std::string status;
+    } cases[] = {
+        {folder.file("tmp"), "Status: 500 The text could not be written to a temporary file in " + folder.file("tmp") +
+                                 ": No space left on device\r\n"},
+        {folder.path(), "Status: 200 OK\r\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ProcessResult r = runCgi(kWebscope, {.env = {{"TMPDIR", c.tmpdir}}, .args = {"/ini", ini}});
+        EXPECT_EQ(r.out.substr(0, c.status.size()), c.status);
+        const bool whole = r.out.find("<pre>39999</pre>") != std::string::npos && r.out.ends_with("</html>\r\n");
+        EXPECT_EQ(whole, c.status.ends_with("OK\r\n"));
+        EXPECT_EQ(r.out.find("<Table") == std::string::npos, !whole);
+    }
+}
+
+// A NUL in a field reaches the page as the replacement character.
+TEST_F(WebscopeRequest, ANulInAFieldNeverReachesThePageRaw)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    std::string response = Post(Form("Main", "PARTS", "I%00D", "I%00D", "A", "Main"));
+    EXPECT_EQ(response.find('\0'), std::string::npos);
+    EXPECT_NE(response.find("name=\"Order_Field\" value=\"I&#xFFFD;D\""), std::string::npos);
 }
 
 } // namespace
