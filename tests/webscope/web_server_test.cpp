@@ -115,6 +115,44 @@ TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
     }
 }
 
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The embedded serving path: the web server's user reaches the listed
+// database and the engine's lock folder, never the alias file nor the
+// server's security database; stop takes every grant back.
+TEST(WebscopeServed, EmbeddedPathGrantsTheDatabaseOnly)
+{
+    const std::string webUser = "www-data";
+    const std::string securityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
+    auto runAs = [&](std::vector<std::string> command) {
+        command.insert(command.begin(), {"-u", webUser, "--"});
+        return testsupport::runProcess("runuser", command).exitCode;
+    };
+    auto aclOf = [](const std::string& path) { return testsupport::runProcess("getfacl", {"-p", path}).out; };
+    TestDatabase parts(kPartsSchema);
+    {
+        ServedSite site(AliasFile({{"Main", parts.location()}}));
+        testsupport::ProcessResult page = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url()});
+        EXPECT_TRUE(Contains(page.out, "<TD><pre>axle</pre></TD>")) << page.out;
+        for (const std::string path : {"Firebird_Aliases.ini", "firebird_aliases.INI", "../run/lighttpd.conf"}) {
+            testsupport::ProcessResult r = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60",
+                                                                            "--path-as-is", site.Url(path)});
+            EXPECT_FALSE(r.out.starts_with("HTTP/1.1 200")) << path << ": " << r.out;
+            EXPECT_FALSE(Contains(r.out, parts.path())) << path;
+        }
+        EXPECT_NE(runAs({"head", "-c", "1", securityDatabase}), 0);
+        EXPECT_FALSE(Contains(testsupport::runProcess("id", {"-nG", webUser}).out, "firebird"));
+        EXPECT_EQ(runAs({"test", "-r", parts.path(), "-a", "-w", parts.path()}), 0);
+        EXPECT_TRUE(Contains(aclOf("/tmp/firebird"), "user:" + webUser + ":rwx"));
+    }
+    EXPECT_NE(runAs({"test", "-r", parts.path()}), 0);
+    EXPECT_FALSE(Contains(aclOf(parts.path()), webUser));
+    EXPECT_FALSE(Contains(aclOf("/tmp/firebird"), webUser));
+}
+
 // What the page in the browser shows: titles with their colour, the first
 // column, the chosen alias and whether an injected script ran.
 const char* const kDescribe = R"(
