@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <typeinfo>
 
@@ -114,6 +115,35 @@ void SendTooLargeAnswer(std::ostream& output)
                     "</body></html>\r\n");
 }
 
+// The decoded fields of a form's text: split at ampersands and line ends,
+// empty ones left out.
+std::vector<std::string> SplitFormFields(std::string_view text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("&\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string field = DecodeFormField(text.substr(start, end - start));
+        if (!field.empty())
+            fields.push_back(std::move(field));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The value of the first field named name (any case).
+std::optional<std::string> FieldValue(const std::vector<std::string>& fields, std::string_view name)
+{
+    for (const std::string& field : fields) {
+        size_t equals = field.find('=');
+        if (equals != std::string::npos && SameText(std::string_view(field).substr(0, equals), name))
+            return field.substr(equals + 1);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TEnvironment ProcessEnvironment()
@@ -155,9 +185,19 @@ TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
     : FInput(input),
       FMethodType(MethodFrom(environment("REQUEST_METHOD"))),
       FPathInfo(environment("PATH_INFO")),
-      FContentLength(ContentLengthOf(environment))
+      FContentLength(ContentLengthOf(environment)),
+      FQueryString(environment("QUERY_STRING"))
 {
     ReadBody();
+}
+
+bool TWebRequest::HasQueryFields()
+{
+    if (!FQueryBuilt) {
+        FQueryFields = SplitFormFields(FQueryString);
+        FQueryBuilt = true;
+    }
+    return !FQueryFields.empty();
 }
 
 // Takes what is still missing of the body, never more than the content
@@ -183,30 +223,19 @@ const std::vector<std::string>& TWebRequest::ContentFields()
     if (FFieldsBuilt || FContentLength <= 0 || BodyTooLarge())
         return FContentFields;
     ReadBody();
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= FContent.size()) {
-        size_t end = FContent.find_first_of("&\r\n", start);
-        if (end == std::string::npos)
-            end = FContent.size();
-        std::string field = DecodeFormField(std::string_view(FContent).substr(start, end - start));
-        if (!field.empty())
-            fields.push_back(std::move(field));
-        start = end + 1;
-    }
-    FContentFields = std::move(fields);
+    FContentFields = SplitFormFields(FContent);
     FFieldsBuilt = true;
     return FContentFields;
 }
 
 std::string TWebRequest::ContentFields_Value(std::string_view Name)
 {
-    for (const std::string& field : ContentFields()) {
-        size_t equals = field.find('=');
-        if (equals != std::string::npos && SameText(std::string_view(field).substr(0, equals), Name))
-            return field.substr(equals + 1);
-    }
-    return {};
+    return FieldValue(ContentFields(), Name).value_or("");
+}
+
+std::optional<std::string> TWebRequest::QueryField(std::string_view Name) const
+{
+    return FieldValue(FQueryFields, Name);
 }
 
 void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ public:
     // Throws EWebRequestError when the body holds a malformed "%" sequence.
     std::string ContentFields_Value(std::string_view Name);
 
+    // Whether the query string holds any field; throws EWebRequestError as
+    // above. QueryField then gives a field's value, nothing when missing.
+    bool HasQueryFields();
+    std::optional<std::string> QueryField(std::string_view Name) const;
+
 private:
     const std::vector<std::string>& ContentFields();
     void ReadBody();
@@ -53,6 +59,9 @@ private:
     std::string FContent;
     bool FFieldsBuilt = false;
     std::vector<std::string> FContentFields;
+    std::string FQueryString;
+    bool FQueryBuilt = false;
+    std::vector<std::string> FQueryFields;
 };
 
 class TWebResponse {

@@ -12,6 +12,10 @@ namespace webscope {
 // the replacement character.
 std::string HTML_Encode(std::string_view Text);
 
+// Text as a form field's value in a URL: letters, digits and "-_.~" stay,
+// every other byte becomes %XX.
+std::string URL_Encode(std::string_view Text);
+
 // Makes Text safe inside a single-quoted JavaScript string that stands in an
 // HTML attribute: quotes, backslashes, markup characters and control
 // characters become \xHH escapes.

@@ -139,6 +139,7 @@ TWebModule1::~TWebModule1()
 void TWebModule1::WebModuleCreate()
 {
     Program_Trace += "<br>{WebModuleCreate}\r\n";
+    Settings = TWebscopeSettings::ReadBesideProgram();
     Current_Database.clear();
     Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
     UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
@@ -199,25 +200,39 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
 
 void TWebModule1::ShowTable(TWebRequest& Request)
 {
-    if (Request.MethodType() != TMethodType::mtPost) {
+    if (Request.MethodType() == TMethodType::mtPost) {
+        ShowRequestedTable([&](std::string_view name) { return Request.ContentFields_Value(name); }, false);
+    } else if (Request.MethodType() == TMethodType::mtGet && Request.HasQueryFields()) {
+        // A kept link names the state itself; with a pressed title it is the form's own request.
+        const bool link = !Request.QueryField("Pressed_Button");
+        ShowRequestedTable([&](std::string_view name) { return Request.QueryField(name).value_or(""); }, link);
+    } else {
         Connect_to_Database("");
         Query_Current_Table();
-        return;
     }
-    std::string database = Request.ContentFields_Value("Databases");
-    std::string table = Request.ContentFields_Value("tables");
-    std::string pressed = Request.ContentFields_Value("Pressed_Button");
-    Order_Field = Request.ContentFields_Value("Order_Field");
-    Sort_Order = Request.ContentFields_Value("Sort_Order");
-    std::string oldDatabase = Request.ContentFields_Value("Old_Database");
+}
+
+void TWebModule1::ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link)
+{
+    std::string database = Field("Databases");
+    std::string table = Field("tables");
+    std::string pressed = Field("Pressed_Button");
+    Order_Field = Field("Order_Field");
+    Sort_Order = Field("Sort_Order");
+    std::string oldDatabase = Link ? database : Field("Old_Database");
 
     Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
                      CRLF + "</ul> \r\n";
-    if (pressed != Order_Field || Sort_Order != "A")
-        Sort_Order = "A";
-    else
-        Sort_Order = "D";
-    Order_Field = pressed;
+    if (Link) {
+        if (Sort_Order != "D")
+            Sort_Order = "A";
+    } else {
+        if (pressed != Order_Field || Sort_Order != "A")
+            Sort_Order = "A";
+        else
+            Sort_Order = "D";
+        Order_Field = pressed;
+    }
 
     Connect_to_Database(database);
     if (!table.empty() && database == oldDatabase)
@@ -342,10 +357,22 @@ TTextPieces TWebModule1::TableTag()
         return TTextPieces("<p><b>No table specified</b> \r\n");
     }
     TTextPieces table = DataSetTableProducer1.Content();
-    if (!table.Empty())
+    if (!table.Empty()) {
+        if (Settings.OfferLink)
+            table += OwnLink();
         return table;
+    }
     Program_Trace += " <li>Table could not be opened\r\n";
     return TTextPieces("Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open");
+}
+
+// A GET of this page's state (see ShowTable), to be kept.
+std::string TWebModule1::OwnLink() const
+{
+    std::string query = "Databases=" + URL_Encode(Current_Database) + "&tables=" + URL_Encode(Current_Table);
+    if (!Order_Field.empty())
+        query += "&Order_Field=" + URL_Encode(Order_Field) + "&Sort_Order=" + URL_Encode(Sort_Order);
+    return "\r\n<p><a href=\"Webscope.exe?" + HTML_Encode(query) + "\">Link to this page</a>";
 }
 
 // The replacement stands before anything is connected, so a database error

@@ -7,7 +7,9 @@
 #include "DataSet_Table_Producer.h"
 #include "Page_Producer.h"
 #include "TStringList.h"
+#include "Webscope_Settings.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,7 @@ public:
     std::string Order_Field;
     std::string Sort_Order;
     TTextPieces Program_Trace;
+    TWebscopeSettings Settings;
 
     void WebModuleCreate();
     void WebModuleDestroy();
@@ -44,8 +47,10 @@ public:
 
 private:
     void ShowTable(TWebRequest& Request);
-    void ReadPostedState(TWebRequest& Request);
+    // Reads the form's fields; a Link gives the sort state as it stands.
+    void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
+    std::string OwnLink() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
     bool IsListedTable(const std::string& Name) const;
     bool IsColumnOfCurrentTable(const std::string& Name);
