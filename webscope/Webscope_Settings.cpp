@@ -3,6 +3,7 @@
 #include "ktINI_File.h"
 #include "ktProcess.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,7 @@ TWebscopeSettings TWebscopeSettings::Read(const std::string& Path)
     TktINI_File ini;
     ini.ReadFromText(input);
     settings.OfferLink = ini.ReadInteger("Links", "Offer", 0) == 1;
+    settings.PageSize = std::max(0, ini.ReadInteger("Paging", "PageSize", 0));
     return settings;
 }
 

@@ -9,6 +9,9 @@ namespace webscope {
 struct TWebscopeSettings {
     // [Links] Offer=1: the page ends its table with a link to itself.
     bool OfferLink = false;
+    // [Paging] PageSize=N (N > 0): the page shows N rows of the table at a
+    // time, with Previous and Next links; 0: the whole table.
+    int PageSize = 0;
 
     // Reads the file at Path; a missing or irregular file gives the defaults.
     static TWebscopeSettings Read(const std::string& Path);

@@ -7,6 +7,7 @@
 #include "ktCommon.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace webscope {
 namespace {
@@ -220,6 +221,7 @@ void TWebModule1::ShowRequestedTable(const std::function<std::string(std::string
     Order_Field = Field("Order_Field");
     Sort_Order = Field("Sort_Order");
     std::string oldDatabase = Link ? database : Field("Old_Database");
+    Page = PageNumber(Field("Page"));
 
     Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
                      CRLF + "</ul> \r\n";
@@ -294,6 +296,12 @@ void TWebModule1::Query_Current_Table()
         select.OrderFields = {Order_Field};
         select.Direction = Sort_Order == "D" ? TSortDirection::Descending : TSortDirection::Ascending;
     }
+    if (Paged()) {
+        // One row more than the page shows tells whether a next page exists.
+        const std::uint64_t first = (Page - 1) * std::uint64_t(Settings.PageSize) + 1;
+        select.Rows = TRowWindow{first, first + std::uint64_t(Settings.PageSize)};
+        DataSetTableProducer1.MaxRows = Settings.PageSize;
+    }
     std::string sql = select.SelectSql();
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
     if (!IsListedTable(Current_Table))
@@ -358,21 +366,51 @@ TTextPieces TWebModule1::TableTag()
     }
     TTextPieces table = DataSetTableProducer1.Content();
     if (!table.Empty()) {
+        if (Paged())
+            table += PageLinks();
         if (Settings.OfferLink)
-            table += OwnLink();
+            table += "\r\n<p>" + Link("Link to this page", Page);
         return table;
     }
     Program_Trace += " <li>Table could not be opened\r\n";
     return TTextPieces("Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open");
 }
 
-// A GET of this page's state (see ShowTable), to be kept.
-std::string TWebModule1::OwnLink() const
+bool TWebModule1::Paged() const
+{
+    return Settings.PageSize > 0;
+}
+
+// A field's page number: a whole number from 1 on, else 1.
+std::uint64_t TWebModule1::PageNumber(const std::string& Text)
+{
+    constexpr std::uint64_t kLastPage = 1'000'000'000'000;
+    std::uint64_t page = 0;
+    auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), page);
+    if (error != std::errc() || end != Text.data() + Text.size() || page < 1 || page > kLastPage)
+        return 1;
+    return page;
+}
+
+// A link (GET) to this page's state on page PageNumber (see ShowTable).
+std::string TWebModule1::Link(const std::string& Text, std::uint64_t PageNumber) const
 {
     std::string query = "Databases=" + URL_Encode(Current_Database) + "&tables=" + URL_Encode(Current_Table);
     if (!Order_Field.empty())
         query += "&Order_Field=" + URL_Encode(Order_Field) + "&Sort_Order=" + URL_Encode(Sort_Order);
-    return "\r\n<p><a href=\"Webscope.exe?" + HTML_Encode(query) + "\">Link to this page</a>";
+    if (Paged())
+        query += "&Page=" + std::to_string(PageNumber);
+    return "<a href=\"Webscope.exe?" + HTML_Encode(query) + "\">" + Text + "</a>";
+}
+
+std::string TWebModule1::PageLinks() const
+{
+    std::string links = "\r\n<p>Page " + std::to_string(Page);
+    if (Page > 1)
+        links += " " + Link("Previous", Page - 1);
+    if (DataSetTableProducer1.RowsLeft())
+        links += " " + Link("Next", Page + 1);
+    return links;
 }
 
 // The replacement stands before anything is connected, so a database error

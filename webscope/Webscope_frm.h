@@ -9,6 +9,7 @@
 #include "TStringList.h"
 #include "Webscope_Settings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
     std::string Sort_Order;
     TTextPieces Program_Trace;
     TWebscopeSettings Settings;
+    std::uint64_t Page = 1; // the page of rows shown, when paged
 
     void WebModuleCreate();
     void WebModuleDestroy();
@@ -50,7 +52,10 @@ private:
     // Reads the form's fields; a Link gives the sort state as it stands.
     void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
-    std::string OwnLink() const;
+    bool Paged() const;
+    static std::uint64_t PageNumber(const std::string& Text);
+    std::string Link(const std::string& Text, std::uint64_t PageNumber) const;
+    std::string PageLinks() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
     bool IsListedTable(const std::string& Name) const;
     bool IsColumnOfCurrentTable(const std::string& Name);

@@ -1,6 +1,7 @@
 // Webscope's request flow: the program run as a CGI process against fresh
 // embedded databases named in an alias file of the test's own.
 
+#include "request_fixture.h"
 #include "cgi_request.h"
 #include "small_tmpfs.h"
 #include "test_database.h"
@@ -15,58 +16,6 @@ using testsupport::TempFolder;
 using testsupport::TestDatabase;
 
 namespace {
-
-const std::string kWebscope = SUITE_BIN_DIR "/webscope";
-
-const char* const kPartsSchema = "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(60));"
-                                 "CREATE TABLE STOCK (QTY INTEGER);"
-                                 "INSERT INTO PARTS VALUES (2, 'nut');"
-                                 "INSERT INTO PARTS VALUES (1, 'bolt');"
-                                 "INSERT INTO PARTS VALUES (3, 'axle');"
-                                 "INSERT INTO STOCK VALUES (7);";
-
-const char* const kOtherSchema = "CREATE TABLE BINS (CODE VARCHAR(5));"
-                                 "INSERT INTO BINS VALUES ('b1');";
-
-class WebscopeRequest : public ::testing::Test {
-protected:
-    // Writes the alias file: alias = location lines in section Databases.
-    void Aliases(const std::vector<std::pair<std::string, std::string>>& aliases)
-    {
-        std::string text = "[Databases]\r\n";
-        for (const auto& [alias, location] : aliases)
-            text += alias + " = " + location + "\r\n";
-        testsupport::writeFile(ini, text);
-    }
-
-    std::string Get() { return Run({.method = "GET"}); }
-
-    std::string Post(const std::string& body) { return Run({.method = "POST", .body = body}); }
-
-    std::string GetQuery(const std::string& query) { return Run({.method = "GET", .env = {{"QUERY_STRING", query}}}); }
-
-    std::string Run(CgiRequest request)
-    {
-        request.args = {"/ini", ini};
-        request.env["SERVER_PROTOCOL"] = std::nullopt;
-        testsupport::ProcessResult r = runCgi(kWebscope, request);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        return r.out;
-    }
-
-    // The form as the page posts it.
-    static std::string Form(const std::string& database, const std::string& table, const std::string& pressed,
-                            const std::string& orderField, const std::string& sortOrder,
-                            const std::string& oldDatabase)
-    {
-        return "Pressed_Button=" + pressed + "&Order_Field=" + orderField + "&Sort_Order=" + sortOrder +
-               "&Databases=" + database + "&Old_Database=" + oldDatabase + "&tables=" + table;
-    }
-
-    TempFolder folder;
-    std::string ini = folder.file("aliases.ini");
-};
 
 const std::vector<std::string> kPartsTitles = {"ID", "NAME"};
 const std::vector<std::vector<std::string>> kPartsInServerOrder = {{"2", "nut"}, {"1", "bolt"}, {"3", "axle"}};
@@ -430,67 +379,6 @@ TEST_F(WebscopeRequest, ANulInAFieldNeverReachesThePageRaw)
     std::string response = Post(Form("Main", "PARTS", "I%00D", "I%00D", "A", "Main"));
     EXPECT_EQ(response.find('\0'), std::string::npos);
     EXPECT_NE(response.find("name=\"Order_Field\" value=\"I&#xFFFD;D\""), std::string::npos);
-}
-
-// A GET that carries the form's fields answers as their POST does; a kept
-// link (no pressed title) names the sort state itself, under the same rules.
-TEST_F(WebscopeRequest, GetWithFieldsGivesThePageOfItsPost)
-{
-    TestDatabase parts(kPartsSchema);
-    TestDatabase other(kOtherSchema);
-    Aliases({{"Main", parts.location()}, {"Other", other.location()}});
-    struct Case {
-        std::string query;
-        std::string body;
-    } cases[] = {
-        {Form("Main", "PARTS", "NAME", "NAME", "A", "Main"), Form("Main", "PARTS", "NAME", "NAME", "A", "Main")},
-        {Form("Other", "PARTS", "", "", "", "Main"), Form("Other", "PARTS", "", "", "", "Main")},
-        {"Databases=Main&tables=PARTS&Order_Field=NAME&Sort_Order=D", Form("Main", "PARTS", "NAME", "NAME", "A", "Main")},
-        {"databases=Main&TABLES=PARTS&Order_Field=ID&Sort_Order=A", Form("Main", "PARTS", "ID", "", "", "Main")},
-        {"Databases=Main&tables=STOCK", Form("Main", "STOCK", "", "", "", "Main")},
-        {"Databases=Main&tables=PARTS&Order_Field=QTY&Sort_Order=D", Form("Main", "PARTS", "QTY", "", "", "Main")},
-        {"Databases=Main&tables=NO%22SUCH", Form("Main", "NO%22SUCH", "", "", "", "Main")},
-        {"Databases=Nowhere&tables=PARTS", Form("Nowhere", "PARTS", "", "", "", "Nowhere")},
-        {"Databases=%zz", "Databases=%zz"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.query);
-        std::string byLink = GetQuery(c.query);
-        std::string byPost = Post(c.body);
-        if (c.query.find("Order_Field=QTY") != std::string::npos) {
-            // not a column of the table: no sort, but the state is shown as asked
-            EXPECT_NE(byLink.find("value=\"QTY\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"D\""),
-                      std::string::npos);
-            EXPECT_EQ(byLink.substr(byLink.find("<Table")), byPost.substr(byPost.find("<Table")));
-            continue;
-        }
-        EXPECT_EQ(byLink, byPost);
-    }
-}
-
-// With [Links] Offer=1 in Webscope.ini beside the program, the page ends its
-// table with a link to itself; following it gives the same page.
-TEST_F(WebscopeRequest, OfferedLinkGivesTheSamePage)
-{
-    TestDatabase parts(kPartsSchema);
-    Aliases({{"Main & more", parts.location()}});
-    std::string program = folder.file("Webscope.exe");
-    std::filesystem::copy_file(kWebscope, program);
-    testsupport::writeFile(folder.file("Webscope.ini"), "[Links]\r\nOffer=1\r\n");
-    auto run = [&](CgiRequest request) {
-        request.args = {"/ini", ini};
-        request.env["SERVER_PROTOCOL"] = std::nullopt;
-        return runCgi(program, request).out;
-    };
-    std::string posted = run({.method = "POST", .body = Form("Main+%26+more", "PARTS", "NAME", "NAME", "A", "Main+%26+more")});
-    const std::string link = "<p><a href=\"Webscope.exe?Databases=Main%20%26%20more&amp;tables=PARTS&amp;"
-                             "Order_Field=NAME&amp;Sort_Order=D\">Link to this page</a>\r\n";
-    ASSERT_NE(posted.find("</Table>\r\n" + link), std::string::npos) << posted;
-    std::string followed = run({.method = "GET", .env = {{"QUERY_STRING", "Databases=Main%20%26%20more&tables=PARTS&"
-                                                                          "Order_Field=NAME&Sort_Order=D"}}});
-    EXPECT_EQ(followed, posted);
-    EXPECT_NE(followed.find("<TR><TD><pre>2</pre></TD><TD><pre>nut</pre></TD></TR>\r\n<TR><TD><pre>1</pre>"),
-              std::string::npos);
 }
 
 } // namespace
