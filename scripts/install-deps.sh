@@ -10,7 +10,7 @@ packages=(
   lighttpd curl xvfb xauth chromium chromium-driver procps
   time bc
   desktop-file-utils dpkg-dev ccache
-  acl
+  acl lighttpd-mod-deflate
 )
 
 missing=()

@@ -189,8 +189,10 @@ server.port = $port
 server.pid-file = $(config_string "$pidfile")
 server.errorlog = $(config_string "$run/error.log")
 $user_lines
-server.modules = ("mod_access", "mod_cgi", "mod_setenv")
+server.modules = ("mod_access", "mod_cgi", "mod_setenv", "mod_deflate")
 url.access-deny = (".ini", "~")
+deflate.mimetypes = ("text/html")
+deflate.allowed-encodings = ("br", "gzip", "deflate")
 cgi.assign = (".exe" => "")
 index-file.names = ("Webscope.exe")
 setenv.add-environment = ($(login), "XDG_CACHE_HOME" => $(config_string "$run/cache"),

@@ -153,6 +153,28 @@ TEST(WebscopeServed, EmbeddedPathGrantsTheDatabaseOnly)
     EXPECT_FALSE(Contains(aclOf("/tmp/firebird"), webUser));
 }
 
+// The web server compresses the page for a client that accepts it; the
+// page inflates to exactly the uncompressed one.
+TEST(WebscopeServed, CompressesThePageForClientsThatAcceptIt)
+{
+    TestDatabase parts(kPartsSchema);
+    ServedSite site(AliasFile({{"Main", parts.location()}}));
+    const std::string body = "Databases=Main&Old_Database=Main&tables=PARTS&Pressed_Button=ID";
+    auto fetch = [&](std::vector<std::string> options) {
+        std::vector<std::string> args{"-s", "--max-time", "60", "--data-binary", body, site.Url()};
+        args.insert(args.begin(), options.begin(), options.end());
+        testsupport::ProcessResult r = testsupport::runProcess("curl", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    const std::string plain = fetch({});
+    const std::string headers = fetch({"-D", "-", "-o", "/dev/null", "-H", "Accept-Encoding: gzip"});
+    EXPECT_TRUE(Contains(headers, "\r\nContent-Encoding: gzip\r\n")) << headers;
+    EXPECT_FALSE(Contains(fetch({"-D", "-", "-o", "/dev/null"}), "Content-Encoding")) << "not asked for";
+    EXPECT_EQ(fetch({"--compressed"}), plain);
+    EXPECT_TRUE(Contains(plain, "<TD><pre>axle</pre></TD>")) << plain;
+}
+
 // What the page in the browser shows: titles with their colour, the first
 // column, the chosen alias and whether an injected script ran.
 const char* const kDescribe = R"(
