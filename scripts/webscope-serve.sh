@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Serves Webscope through lighttpd (mod_cgi) on 127.0.0.1.
 #
-#   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE]
+#   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]
 #   webscope-serve.sh stop   [--site DIR]
 #   webscope-serve.sh status [--site DIR]
 #
@@ -28,12 +28,14 @@ port=8080
 aliases=$build/bin/Firebird_Aliases.ini
 site=$build/webscope-site
 program=$build/bin/webscope
+settings=
 while [ $# -gt 0 ]; do
   case $1 in
     --port) port=$2; shift 2 ;;
     --aliases) aliases=$2; shift 2 ;;
     --site) site=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
+    --settings) settings=$2; shift 2 ;;
     *) echo "webscope-serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -57,7 +59,7 @@ stop() {
   fi
   rm -f "$pidfile"
   revoke_grants
-  rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$site/htdocs/Webscope.exe"
+  rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$site/htdocs/Webscope.exe" "$site/htdocs/Webscope.ini"
 }
 
 web_user=www-data
@@ -156,6 +158,8 @@ start() {
   stop >/dev/null
   mkdir -p "$site/htdocs" "$run"
   install -m 755 "$program" "$site/htdocs/Webscope.exe"
+  # Webscope's own settings (paging, links) lie beside it; .ini is not served.
+  [ -z "$settings" ] || install -m 644 "$settings" "$site/htdocs/Webscope.ini"
   local alias_copy=$config_home/firebird-table-tools/Firebird_Aliases.ini
   rm -f "$site/htdocs/Firebird_Aliases.ini"
   mkdir -p "$(dirname "$alias_copy")"
@@ -219,6 +223,6 @@ case $command in
   stop) stop ;;
   status)
     if running; then echo "Webscope's web server is running (pid $(cat "$pidfile"))"; else echo "stopped"; exit 3; fi ;;
-  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE]" >&2
+  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]" >&2
      exit 2 ;;
 esac

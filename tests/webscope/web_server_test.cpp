@@ -23,12 +23,18 @@ const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
 // The program served by lighttpd from a site folder of its own.
 class ServedSite {
 public:
-    explicit ServedSite(const std::string& aliases) : port(testsupport::freeLocalPort())
+    // settings: the text of Webscope.ini beside the program; empty: none.
+    explicit ServedSite(const std::string& aliases, const std::string& settings = {})
+        : port(testsupport::freeLocalPort())
     {
         testsupport::writeFile(folder.file("aliases.ini"), aliases);
-        testsupport::ProcessResult r = Script("start", {"--port", std::to_string(port), "--aliases",
-                                                        folder.file("aliases.ini"), "--program",
-                                                        SUITE_BIN_DIR "/webscope"});
+        std::vector<std::string> options = {"--port", std::to_string(port), "--aliases", folder.file("aliases.ini"),
+                                            "--program", SUITE_BIN_DIR "/webscope"};
+        if (!settings.empty()) {
+            testsupport::writeFile(folder.file("Webscope.ini"), settings);
+            options.insert(options.end(), {"--settings", folder.file("Webscope.ini")});
+        }
+        testsupport::ProcessResult r = Script("start", options);
         if (r.exitCode != 0)
             throw std::runtime_error("the web server did not start: " + r.err);
     }
@@ -244,6 +250,37 @@ TEST(WebscopeBrowser, ShowsStoredTextAsStored)
     browser.Navigate(site.Url());
     EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('td pre')].map(p => p.textContent).join('|')"),
               "M\xC3\xBCller GmbH|Caf\xC3\xA9");
+}
+
+// A paged table in the browser: a title sorts, Next and Previous keep that
+// sort, the settings file is not served.
+TEST(WebscopeBrowser, FollowsNextAndPreviousThroughAPagedTable)
+{
+    TestDatabase parts("CREATE TABLE T (ID INTEGER, NAME VARCHAR(9));\nSET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 1;"
+                       " BEGIN WHILE (I <= 5) DO BEGIN INSERT INTO T VALUES (6 - :I, 'n' || :I); I = I + 1; END END^\n"
+                       "SET TERM ;^\n");
+    ServedSite site(AliasFile({{"Main", parts.location()}}), "[Paging]\r\nPageSize=2\r\n");
+    HeadlessBrowser browser;
+    const std::string describe = "[...document.querySelectorAll('tr')].slice(1).map(r => r.cells[0].textContent)"
+                                 ".join(',') + ' links=' + [...document.querySelectorAll('a')].map(a => a.textContent)"
+                                 ".join(',')";
+    auto follow = [](const std::string& text) {
+        return "[...document.querySelectorAll('a')].find(a => a.textContent == " + JsonString(text) + ").click()";
+    };
+    browser.Navigate(site.Url());
+    EXPECT_EQ(browser.Evaluate(describe), "5,4 links=Next");
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
+    EXPECT_EQ(browser.Evaluate(describe), "1,2 links=Next");
+    browser.RunAndWaitForNewPage(follow("Next"));
+    EXPECT_EQ(browser.Evaluate(describe), "3,4 links=Previous,Next");
+    browser.RunAndWaitForNewPage(follow("Next"));
+    EXPECT_EQ(browser.Evaluate(describe), "5 links=Previous");
+    browser.RunAndWaitForNewPage(follow("Previous"));
+    EXPECT_EQ(browser.Evaluate(describe), "3,4 links=Previous,Next");
+    EXPECT_NE(browser.Evaluate("location.search").find("Order_Field=ID&Sort_Order=A&Page=2"), std::string::npos);
+
+    testsupport::ProcessResult r = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url("Webscope.ini")});
+    EXPECT_FALSE(r.out.starts_with("HTTP/1.1 200")) << r.out;
 }
 
 } // namespace
