@@ -398,8 +398,8 @@ TEST_F(DbscopeExport, AnExportThatFailsMidwayLeavesThePreviousFileAndSaysWhy)
              "D computed by (1000 / (ID - 3000)))",
              "execute block as declare i integer = 0; begin while (i < 5000) do begin "
              "insert into BAD values (:i, lpad('', 100, 'x')); i = i + 1; end end"});
-    testsupport::SmallTmpfs disk(64);
-    if (!disk.mounted())
+    const SmallTmpfs disk(folder.file("disk"));
+    if (!disk.Mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here";
     Start();
     SelectTable("stock", "BAD");

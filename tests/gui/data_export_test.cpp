@@ -78,8 +78,8 @@ TEST_F(DataExport, WritesTheRowsOfASelectWithParametersInTheFormatOfTheName)
 // A stop, a database error and a full disk: the file there before stays as it was.
 TEST_F(DataExport, AnExportThatDoesNotEndLeavesThePreviousFileUntouched)
 {
-    testsupport::SmallTmpfs disk(64);
-    if (!disk.mounted())
+    const SmallTmpfs disk(folder.file("disk"));
+    if (!disk.Mounted())
         GTEST_SKIP() << "a tmpfs can be mounted only as root";
     const std::string target = disk.file("out.csv");
     const std::string wide = "select N, cast(lpad('', 8000, 'x') as varchar(8000)) from T, (select 1 as X from rdb$types rows 20) R";
@@ -105,7 +105,7 @@ TEST_F(DataExport, AnExportThatDoesNotEndLeavesThePreviousFileUntouched)
             EXPECT_TRUE(*c.error) << e.what();
         }
         EXPECT_EQ(readFile(target), "previous\r\n");
-        EXPECT_EQ(Files(disk.path()), std::vector<std::string>{"out.csv"});
+        EXPECT_EQ(disk.Contents(), std::vector<std::string>{"out.csv"});
     }
 }
 
