@@ -3,7 +3,7 @@
 #include "AliasNames.h"
 #include "CellsCopy.h"
 #include "ErrorBox.h"
-#include "FbClient.h"
+#include "SelectBuilder.h"
 #include "SortMark.h"
 #include "ktDialogs.h"
 #include "ktSuite.h"
@@ -12,8 +12,6 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -21,10 +19,13 @@
 
 namespace {
 
-// A table or field name as an SQL identifier.
-std::string Quoted(const std::string& name)
+// All columns of the table, with the filter's condition.
+TSelectBuilder TableSelect(const std::string& table, const TTableFilter& filter)
 {
-    return fbclient::QuoteName(name);
+    TSelectBuilder select;
+    select.Table = table;
+    select.Condition = filter.Condition;
+    return select;
 }
 
 } // namespace
@@ -95,71 +96,25 @@ void TForm1::CreateComponents()
 
 void TForm1::CreateDataPage()
 {
-    TabSheet1 = new QWidget;
-    auto* layout = new QVBoxLayout(TabSheet1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    CreateFilterBar();
-    layout->addWidget(FilterBar);
-
-    Splitter2 = new QSplitter(Qt::Vertical, TabSheet1);
-    Splitter2->setHandleWidth(2);
-    Splitter2->setChildrenCollapsible(false);
-    DBGrid1 = new gui::TDBGrid(Splitter2);
-    // Stored widths apply as they are, down to 0, which hides a column.
-    DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
-    // Cells, rows and columns are selected for copying.
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridPopupMenu = new QMenu(DBGrid1);
-    Export1 = GridPopupMenu->addAction(QStringLiteral("Export..."));
-    DBRichEdit1 = new gui::TDBRichEdit(Splitter2);
-    QFont courier(QStringLiteral("Courier New"), 10);
-    courier.setStyleHint(QFont::TypeWriter);
-    DBRichEdit1->setFont(courier);
-    DBRichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    DBRichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Splitter2->addWidget(DBGrid1);
-    Splitter2->addWidget(DBRichEdit1);
-    Splitter2->setStretchFactor(0, 1);
-    Splitter2->setStretchFactor(1, 0);
-    Splitter2->setSizes({558 - 41 - 89, 89});
-    layout->addWidget(Splitter2, 1);
-
-    CreatePanel();
-    layout->addWidget(Panel1);
-    PageControl1->addTab(TabSheet1, QStringLiteral("Data"));
-}
-
-void TForm1::CreatePanel()
-{
-    Panel1 = new QWidget(TabSheet1);
-    Panel1->setFixedHeight(41);
-    auto* layout = new QHBoxLayout(Panel1);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(6);
-    DBNavigator1 = new gui::TDBNavigator(Panel1);
-    Allow_Edits_CheckBox = new QCheckBox(QStringLiteral("Allow Edits"), Panel1);
-    Refresh_UIButton = new QPushButton(QStringLiteral("Refresh"), Panel1);
-    Save_Column_Widths_UIButton = new QPushButton(QStringLiteral("Save Column Widths"), Panel1);
-    Use_Widths_UICheckBox = new QCheckBox(QStringLiteral("Use Column Widths"), Panel1);
-    Use_Widths_UICheckBox->setChecked(true);
-    Export_UIButton = new QPushButton(QStringLiteral("Export..."), Panel1);
-    for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator1, Allow_Edits_CheckBox, Refresh_UIButton,
-                                                            Save_Column_Widths_UIButton, Use_Widths_UICheckBox,
-                                                            Export_UIButton})
-        layout->addWidget(control);
-    layout->addStretch(1);
-}
-
-void TForm1::CreateFilterBar()
-{
-    FilterBar = new TFilterBar(TabSheet1);
+    auto* page = new TDataPage;
+    TabSheet1 = page;
+    FilterBar = page->FilterBar;
     FilterColumn_ComboBox = FilterBar->Column;
     Filter_Edit = FilterBar->Text;
     FilterTimer = FilterBar->Pause;
+    Splitter2 = page->Splitter2;
+    DBGrid1 = page->DBGrid1;
+    GridPopupMenu = page->GridPopupMenu;
+    Export1 = page->Export1;
+    DBRichEdit1 = page->DBRichEdit1;
+    Panel1 = page->Panel1;
+    DBNavigator1 = page->DBNavigator1;
+    Allow_Edits_CheckBox = page->Allow_Edits_CheckBox;
+    Refresh_UIButton = page->Refresh_UIButton;
+    Save_Column_Widths_UIButton = page->Save_Column_Widths_UIButton;
+    Use_Widths_UICheckBox = page->Use_Widths_UICheckBox;
+    Export_UIButton = page->Export_UIButton;
+    PageControl1->addTab(TabSheet1, QStringLiteral("Data"));
     FilterReopen = new TBackgroundReopen(this);
     Exporter = new TBackgroundExport(*this, [this](const QString& text) { StatusBar1->showMessage(text); });
 }
@@ -366,7 +321,7 @@ void TForm1::OpenTableQuery(const std::string& Table)
     DBRichEdit1->SetDataField("");
     SortedField.clear();
     const TTableFilter filter = FilterBar->CurrentFilter();
-    ReopenQueryFiltered(filter, "select * from " + Quoted(Table) + filter.WhereClause());
+    ReopenQueryFiltered(filter, TableSelect(Table, filter).SelectSql());
 }
 
 void TForm1::Refresh_UIButtonClick()
@@ -387,10 +342,9 @@ void TForm1::DBGrid1TitleClick(int Column)
         Child_DataModule.IBTable1->SetIndexFieldNames(fieldName);
         MarkSortedTitle(*DBGrid1, position, false);
     } else {
-        ReopenQueryFiltered(FilterBar->CurrentFilter(),
-                            FilteredSelect(" order by " + Quoted(fieldName) + " " + SortSuffix));
         SortedField = fieldName;
         SortedDescending = !SortSuffix.empty();
+        ReopenQueryFiltered(FilterBar->CurrentFilter(), ShownSelect().SelectSql());
         MarkSortedTitle(*DBGrid1, position, SortedDescending);
         SortSuffix = SortSuffix.empty() ? "desc" : "";
     }
@@ -441,9 +395,18 @@ void TForm1::Use_Widths_UICheckBoxClick()
 
 // ------------------------------------------------------------------ the filter
 
-std::string TForm1::FilteredSelect(const std::string& order) const
+TSelectBuilder TForm1::ShownSelect() const
 {
-    return "select * from " + Quoted(CurrentTable) + FilterBar->CurrentFilter().WhereClause() + order;
+    TSelectBuilder select = TableSelect(CurrentTable, FilterBar->CurrentFilter());
+    const bool tableMode = Allow_Edits_CheckBox->isChecked();
+    const std::string& field = tableMode ? Child_DataModule.IBTable1->IndexFieldNames() : SortedField;
+    if (field.empty())
+        return select;
+    select.OrderFields = {field};
+    // The query's title clicks write an ascending sort as "order by F " (a blank at the end).
+    select.Spelling = tableMode ? TSortSpelling::DescBetweenBlanks : TSortSpelling::BlankAfterField;
+    select.Direction = !tableMode && SortedDescending ? TSortDirection::Descending : TSortDirection::Ascending;
+    return select;
 }
 
 void TForm1::FillFilterColumns()
@@ -464,7 +427,7 @@ void TForm1::ApplyFilter()
     DBRichEdit1->SetDataField("");
     const TTableFilter filter = FilterBar->CurrentFilter();
     const bool tableMode = Allow_Edits_CheckBox->isChecked();
-    const std::string select = FilteredSelect(ShownOrder());
+    const std::string select = ShownSelect().SelectSql();
     const QString text = Filter_Edit->text();
     DBGrid1->HoldColumnWidths();
     FilterReopen->Start(
@@ -516,15 +479,6 @@ void TForm1::ReopenQueryFiltered(const TTableFilter& filter, const std::string& 
     Child_DataModule.OpenQuery(select);
 }
 
-std::string TForm1::ShownOrder() const
-{
-    if (Allow_Edits_CheckBox->isChecked()) {
-        const std::string& field = Child_DataModule.IBTable1->IndexFieldNames();
-        return field.empty() ? "" : " order by " + Quoted(field);
-    }
-    return SortedField.empty() ? "" : " order by " + Quoted(SortedField) + (SortedDescending ? " desc" : " ");
-}
-
 void TForm1::ShowSortMark()
 {
     const bool tableMode = Allow_Edits_CheckBox->isChecked();
@@ -558,7 +512,7 @@ void TForm1::ExportClick()
 
 void TForm1::ExportTo(const std::string& FileName)
 {
-    Exporter->Start(*Child_DataModule.IBDatabase_Basic, CurrentTable, FilteredSelect(ShownOrder()),
+    Exporter->Start(*Child_DataModule.IBDatabase_Basic, CurrentTable, ShownSelect().SelectSql(),
                     FilterBar->CurrentFilter().Values(), FileName);
 }
 
@@ -575,7 +529,7 @@ void TForm1::CountRowsClick()
     const TIBDatabase& database = *Child_DataModule.IBDatabase_Basic;
     const TTableFilter filter = FilterBar->CurrentFilter();
     RowCountStatus->Start(database.DatabaseName(), database.UserName(),
-                          "select count(*) from " + Quoted(CurrentTable) + filter.WhereClause(), filter.Values());
+                          TableSelect(CurrentTable, filter).CountSql(), filter.Values());
 }
 
 void TForm1::showEvent(QShowEvent* event)

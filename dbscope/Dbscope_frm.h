@@ -9,6 +9,7 @@
 #include "BackgroundExport.h"
 #include "BackgroundReopen.h"
 #include "Child_Datamodule.h"
+#include "DataPage.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
@@ -17,6 +18,7 @@
 #include "Memo.h"
 #include "RowCounter.h"
 #include "RowCountStatus.h"
+#include "SelectBuilder.h"
 #include "TableFilter.h"
 #include "ktINI_File.h"
 
@@ -147,8 +149,6 @@ protected:
 private:
     void CreateComponents();
     void CreateDataPage();
-    void CreatePanel();
-    void CreateFilterBar();
     void CreateShortcuts();
     void ConnectEvents();
     void CreateIniFile();
@@ -170,10 +170,8 @@ private:
     void ReopenQueryFiltered(const TTableFilter& filter, const std::string& select);
     // Back on the window's thread, the grid bound again: why the filter could not be used, if it could not.
     void FilterFinished(const QString& text, std::exception_ptr error, bool stopped);
-    // The query mode's select of the current table with the filter and an order.
-    std::string FilteredSelect(const std::string& order) const;
-    // " order by ..." of the shown rows' sort, or nothing.
-    std::string ShownOrder() const;
+    // The select of the shown rows: the current table, the filter and the sort.
+    TSelectBuilder ShownSelect() const;
 
 
     TChild_DataModule& Child_DataModule;

@@ -20,8 +20,6 @@ struct TTableFilter {
 
     // The parameters' values, in order.
     std::vector<TFieldValue> Values() const;
-    // " where (...)" or nothing.
-    std::string WhereClause() const { return Condition.empty() ? std::string() : " where (" + Condition + ")"; }
 };
 
 // Whether a column of this type can be chosen in the filter bar.

@@ -21,7 +21,7 @@ struct FilterCase {
     std::vector<TFilterColumn> columns;
     std::string column;
     std::string text;
-    std::string where;
+    std::string condition;
     std::size_t params;
 };
 
@@ -31,21 +31,22 @@ TEST(TableFilter, BuildsTheConditionAndOneParameterPerColumnSearched)
     const std::vector<FilterCase> cases{
         {"empty text: no filter", Columns, "NAME", "", "", 0},
         {"empty text on all columns", Columns, "", "", "", 0},
-        {"a text column", Columns, "NAME", "re", " where (\"NAME\"" + containing + ")", 1},
-        {"a text BLOB", Columns, "NOTE", "re", " where (\"NOTE\"" + containing + ")", 1},
-        {"a number by equality", Columns, "ID", "3", " where (\"ID\" = ?)", 1},
-        {"a decimal by equality", Columns, "PRICE", "2.50", " where (\"PRICE\" = ?)", 1},
+        {"a text column", Columns, "NAME", "re", "\"NAME\"" + containing, 1},
+        {"a text BLOB", Columns, "NOTE", "re", "\"NOTE\"" + containing, 1},
+        {"a number by equality", Columns, "ID", "3", "\"ID\" = ?", 1},
+        {"a decimal by equality", Columns, "PRICE", "2.50", "\"PRICE\" = ?", 1},
         {"all columns: the text ones", Columns, "", "x",
-         " where (\"NAME\"" + containing + " or \"NOTE\"" + containing + " or \"ODD\"\"NAME\"" + containing + ")", 3},
-        {"a quote in a name is doubled", Columns, "ODD\"NAME", "x", " where (\"ODD\"\"NAME\"" + containing + ")", 1},
-        {"a binary BLOB cannot be searched", Columns, "PHOTO", "x", " where (1 = 0)", 0},
-        {"a column not in the list", Columns, "GONE", "x", " where (1 = 0)", 0},
-        {"all columns without a text column", {{"ID", TFieldType::ftInteger}}, "", "x", " where (1 = 0)", 0},
-        {"no columns at all", {}, "", "x", " where (1 = 0)", 0},
+         "\"NAME\"" + containing + " or \"NOTE\"" + containing + " or \"ODD\"\"NAME\"" + containing, 3},
+        {"a quote in a name is doubled", Columns, "ODD\"NAME", "x", "\"ODD\"\"NAME\"" + containing, 1},
+        {"a binary BLOB cannot be searched", Columns, "PHOTO", "x", "1 = 0", 0},
+        {"a column not in the list", Columns, "GONE", "x", "1 = 0", 0},
+        {"all columns without a text column", {{"ID", TFieldType::ftInteger}}, "", "x", "1 = 0", 0},
+        {"no columns at all", {}, "", "x", "1 = 0", 0},
     };
     for (const FilterCase& c : cases) {
         const TTableFilter filter = BuildTableFilter(c.columns, c.column, c.text);
-        EXPECT_EQ(filter.WhereClause(), c.where) << c.what;
+        EXPECT_EQ(filter.Condition, c.condition) << c.what;
+        EXPECT_EQ(filter.Values(), std::vector<TFieldValue>(c.params, TFieldValue{false, c.text})) << c.what;
         ASSERT_EQ(filter.Params.size(), c.params) << c.what;
         for (const TFbParam& param : filter.Params) {
             EXPECT_EQ(param.Value, (TFieldValue{false, c.text})) << c.what << ": the text travels as it was typed";
