@@ -4,6 +4,7 @@
 #include "FbStatement.h"
 #include "IBDatabase.h"
 #include "IBTransaction.h"
+#include "SelectBuilder.h"
 
 using fbclient::QuoteName;
 
@@ -23,14 +24,6 @@ std::string Trimmed(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string QuotedList(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : ", ") + QuoteName(name);
-    return list;
 }
 
 std::vector<std::string> SplitFieldNames(const std::string& names)
@@ -130,23 +123,20 @@ std::vector<TDataSet::TFieldDef> TIBTable::InternalOpen()
 
 std::string TIBTable::SelectSQL()
 {
-    std::string table = QuoteName(FTableName);
-    std::string sql = FKeyFields.empty() ? "select " + table + ".*, " + table + "." + kDatabaseKey + " from " + table
-                                         : "select * from " + table;
-    if (!FFilter.empty())
-        sql += " where (" + FFilter + ")";
-    std::vector<std::string> order = SplitFieldNames(FIndexFieldNames);
-    if (order.empty())
-        order = FKeyFields;
-    if (!order.empty())
-        sql += " order by " + QuotedList(order);
-    return sql;
+    TSelectBuilder select;
+    select.Table = FTableName;
+    select.WithDatabaseKey = FKeyFields.empty();
+    select.Condition = FFilter;
+    select.OrderFields = SplitFieldNames(FIndexFieldNames);
+    if (select.OrderFields.empty())
+        select.OrderFields = FKeyFields;
+    return select.SelectSql();
 }
 
 std::string TIBTable::ReturningClause() const
 {
     std::vector<std::string> fields = FieldNames();
-    std::string clause = " returning " + QuotedList(fields);
+    std::string clause = " returning " + QuotedNameList(fields);
     if (FKeyFields.empty())
         clause += std::string(", ") + kDatabaseKey;
     return clause;

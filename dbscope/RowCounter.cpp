@@ -1,109 +1,54 @@
 #include "RowCounter.h"
 
-#include "FbClient.h"
-#include "IBDatabase.h"
+#include "IBForwardQuery.h"
 #include "IBTransaction.h"
 
-namespace {
-
-// Makes an attachment reachable for cancelling while it lives.
-class TPublished {
-public:
-    TPublished(const std::function<void(Firebird::IAttachment*)>& publish, Firebird::IAttachment* attachment)
-        : publish_(publish)
-    {
-        publish_(attachment);
-    }
-    ~TPublished() { publish_(nullptr); }
-    TPublished(const TPublished&) = delete;
-    TPublished& operator=(const TPublished&) = delete;
-
-private:
-    std::function<void(Firebird::IAttachment*)> publish_;
-};
-
-} // namespace
+#include <memory>
 
 TRowCounter::TRowCounter(QObject* parent) : QObject(parent) {}
 
-TRowCounter::~TRowCounter()
+void TRowCounter::Attach(const std::string& location, const std::string& user)
 {
-    Abandon();
+    if (FDatabase.Connected() && FDatabase.DatabaseName() == location && FDatabase.UserName() == user)
+        return;
+    FDatabase.Close();
+    FDatabase.SetDatabaseName(location);
+    FDatabase.SetUserName(user);
+    FDatabase.Open();
 }
 
 void TRowCounter::Start(const std::string& location, const std::string& user, const std::string& sql,
-                        const std::vector<TFbParam>& params)
+                        const std::vector<TFieldValue>& params)
 {
-    Abandon();
-    {
-        const std::lock_guard lock(mutex_);
-        cancelled_ = false;
-    }
-    running_ = true;
-    thread_ = std::thread(&TRowCounter::Count, this, ++generation_, location, user, sql, params);
-}
-
-void TRowCounter::Cancel()
-{
-    const std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    if (!attachment_)
-        return;
-    fbclient::TStatus status;
-    attachment_->cancelOperation(status.get(), fb_cancel_raise);
-}
-
-void TRowCounter::Abandon()
-{
-    if (!thread_.joinable())
-        return;
-    Cancel();
-    thread_.join();
-    running_ = false;
-    ++generation_; // its answer, still queued, is dropped
-}
-
-void TRowCounter::Publish(Firebird::IAttachment* attachment)
-{
-    const std::lock_guard lock(mutex_);
-    if (attachment && cancelled_)
-        throw std::runtime_error("The count was cancelled");
-    attachment_ = attachment;
-}
-
-void TRowCounter::Count(int generation, std::string location, std::string user, std::string sql, std::vector<TFbParam> params)
-{
-    qint64 rows = -1;
-    std::string error;
+    FJob.Abandon();
     try {
-        TIBDatabase database;
-        database.SetDatabaseName(location);
-        database.SetUserName(user);
-        database.Open();
-        TIBTransaction transaction;
-        transaction.SetDefaultDatabase(&database);
-        transaction.SetReadOnly(true);
-        transaction.SetDefaultAction(TTransactionAction::taRollback);
-        transaction.StartTransaction();
-        const TPublished published([this](Firebird::IAttachment* a) { Publish(a); }, database.CheckedHandle());
-        const std::vector<TRow> result =
-            SelectAll(database.CheckedHandle(), transaction.CheckedHandle(), sql, params);
-        rows = std::stoll(result.at(0).at(0).Data);
+        Attach(location, user);
     } catch (const std::exception& e) {
-        error = e.what();
+        emit Failed(QString::fromStdString(e.what()).simplified());
+        return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation, rows, error] {
-            if (generation != generation_)
-                return;
-            if (thread_.joinable())
-                thread_.join();
-            running_ = false;
-            if (error.empty())
-                emit Counted(rows);
-            else
-                emit Failed(QString::fromStdString(error).simplified());
+    auto rows = std::make_shared<qint64>(-1);
+    FJob.Start(
+        FDatabase,
+        [this, sql, params, rows] {
+            TIBTransaction transaction;
+            transaction.SetDefaultDatabase(&FDatabase);
+            transaction.SetReadOnly(true);
+            transaction.SetDefaultAction(TTransactionAction::taRollback);
+            TIBForwardQuery count(FDatabase, transaction, sql, params);
+            std::vector<TRow> result;
+            count.Fetch(1, result);
+            *rows = std::stoll(result.at(0).at(0).Data);
         },
-        Qt::QueuedConnection);
+        [this, rows](const gui::TJobOutcome& outcome) {
+            if (!outcome.Error) {
+                emit Counted(*rows);
+                return;
+            }
+            try {
+                std::rethrow_exception(outcome.Error);
+            } catch (const std::exception& e) {
+                emit Failed(QString::fromStdString(e.what()).simplified());
+            }
+        });
 }

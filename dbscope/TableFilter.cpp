@@ -22,6 +22,14 @@ std::string Condition(const TFilterColumn& column)
 
 } // namespace
 
+std::vector<TFieldValue> TTableFilter::Values() const
+{
+    std::vector<TFieldValue> values;
+    for (const TFbParam& param : Params)
+        values.push_back(param.Value);
+    return values;
+}
+
 bool Filterable(TFieldType type)
 {
     return type != TFieldType::ftBlob && type != TFieldType::ftUnknown;

@@ -4,8 +4,7 @@
 // with the typed value converted by the database; all columns means any
 // text column. Values travel as statement parameters only.
 
-#include "DBFields.h"
-#include "FbStatement.h"
+#include "DBValues.h"
 
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@ struct TTableFilter {
     std::string Condition; // empty: no filter
     std::vector<TFbParam> Params;
 
-    // " where (...)" or nothing.
-    std::string WhereClause() const { return Condition.empty() ? std::string() : " where (" + Condition + ")"; }
+    // The parameters' values, in order.
+    std::vector<TFieldValue> Values() const;
 };
 
 // Whether a column of this type can be chosen in the filter bar.

@@ -11,6 +11,7 @@ packages=(
   time bc
   desktop-file-utils dpkg-dev ccache
   lintian appstream
+  acl lighttpd-mod-deflate
 )
 
 missing=()
@@ -32,3 +33,14 @@ fi
 if [[ " ${missing[*]:-} " == *" firebird3.0-server "* ]] && [ -x /etc/init.d/firebird3.0 ]; then
   /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
 fi
+
+# Nothing installed here listens unasked: lighttpd's own service (port 80 on
+# every address) is stopped and kept from starting at boot, and so is the
+# Firebird server (scripts start the one they need).
+for service in lighttpd firebird3.0; do
+  if [ -x /etc/init.d/$service ]; then
+    [ "$service" = lighttpd ] && { /etc/init.d/$service stop >/dev/null 2>&1 || true; }
+    update-rc.d $service disable >/dev/null 2>&1 || true
+    command -v systemctl >/dev/null && systemctl disable "$service" >/dev/null 2>&1 || true
+  fi
+done

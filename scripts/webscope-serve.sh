@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Serves Webscope through lighttpd (mod_cgi) on 127.0.0.1.
 #
-#   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE]
+#   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]
 #   webscope-serve.sh stop   [--site DIR]
 #   webscope-serve.sh status [--site DIR]
 #
 # The site folder gets the program as Webscope.exe (the name its page posts
-# to), the alias file beside it, the web server's configuration and its log.
-# Each request is its own process. Aliases that name a plain file path are
-# opened with the embedded engine, which shares the file with the suite's
-# other programs (and with the local server) through the engine's lock
-# folder: the web server's user joins the firebird group, as every user of a
-# shared database does, and the database file is made writable for that
-# group. "localhost:" aliases go through the local Firebird server, started
-# here when the alias file has one; the server login reaches the program
-# only, through the CGI environment: ISC_USER and ISC_PASSWORD when set,
-# otherwise the package's SYSDBA login.
+# to) in its document root, and outside it the alias file (found through
+# XDG_CONFIG_HOME; the web server also refuses any .ini), the web server's
+# configuration and its log. Each request is its own process. Aliases that
+# name a plain file path are opened with the embedded engine, which shares
+# the file with the suite's other programs (and with the local server)
+# through the engine's lock folder: the web server's user is granted, by
+# access-control entries, those database files and that folder only (never
+# the firebird group, which holds the server's security database); stop takes
+# the grants back. "localhost:" aliases go through the local Firebird server,
+# started here when the alias file has one; the server login reaches the
+# program only, through the CGI environment: ISC_USER and ISC_PASSWORD when
+# set, otherwise the package's SYSDBA login.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -26,17 +28,22 @@ port=8080
 aliases=$build/bin/Firebird_Aliases.ini
 site=$build/webscope-site
 program=$build/bin/webscope
+settings=
 while [ $# -gt 0 ]; do
   case $1 in
     --port) port=$2; shift 2 ;;
     --aliases) aliases=$2; shift 2 ;;
     --site) site=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
+    --settings) settings=$2; shift 2 ;;
     *) echo "webscope-serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 run=$site/run
 pidfile=$run/lighttpd.pid
+config_home=$run/config
+grants=$site/granted
+lock_folder=/tmp/firebird
 
 running() {
   [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null
@@ -51,12 +58,14 @@ stop() {
     echo "Stopped Webscope's web server"
   fi
   rm -f "$pidfile"
+  revoke_grants
+  rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$site/htdocs/Webscope.exe" "$site/htdocs/Webscope.ini"
 }
 
 web_user=www-data
 
-# The site's alias file: the given one, with each plain-path database file
-# opened to the firebird group.
+# The site's alias file: the given one; each plain-path database file in it
+# is granted to the web server's user.
 serve_aliases() {
   local in_databases=0 line location
   while IFS= read -r line || [ -n "$line" ]; do
@@ -65,15 +74,54 @@ serve_aliases() {
       [ "${BASH_REMATCH[1],,}" = databases ] && in_databases=1 || in_databases=0
     elif [ $in_databases = 1 ] && [[ $line =~ ^[^=]*=[[:space:]]*(/.*)$ ]]; then
       location=${BASH_REMATCH[1]%"${BASH_REMATCH[1]##*[![:space:]]}"}
-      share_with_group "$location"
+      [ -f "$location" ] && grant_database "$location"
     fi
     printf '%s\r\n' "$line"
   done < "$1"
 }
 
-share_with_group() {
-  [ -f "$1" ] && [ "$(id -u)" = 0 ] || return 0
-  chgrp firebird "$1" && chmod g+rw "$1"
+# Grants (recorded in $grants, one "entry path" a line, for stop to take back).
+grant() {
+  [ "$(id -u)" = 0 ] || return 0
+  setfacl -m "$1" "$2" && printf '%s %s\n' "$1" "$2" >> "$grants"
+}
+
+# A database file: read and write for the web server's user, and passage
+# through each folder above it that the user could not pass.
+grant_database() {
+  local folder
+  folder=$(dirname "$1")
+  while [ "$folder" != / ]; do
+    runuser -u "$web_user" -- test -x "$folder" 2>/dev/null || grant "u:$web_user:x" "$folder"
+    folder=$(dirname "$folder")
+  done
+  grant "u:$web_user:rw" "$1"
+}
+
+# The embedded engine's lock folder, its files and those made in it later.
+grant_lock_folder() {
+  [ "$(id -u)" = 0 ] || return 0
+  [ -d "$lock_folder" ] || install -d -o firebird -g firebird -m 0770 "$lock_folder"
+  grant "u:$web_user:rwx" "$lock_folder"
+  grant "d:u:$web_user:rw" "$lock_folder"
+  grant "d:g:firebird:rw" "$lock_folder" # what the web server makes there stays shared
+  local file
+  for file in "$lock_folder"/*; do
+    [ -f "$file" ] && grant "u:$web_user:rw" "$file"
+  done
+}
+
+revoke_grants() {
+  [ -f "$grants" ] || return 0
+  local entry path
+  while read -r entry path; do
+    entry=${entry%:*}
+    [ -e "$path" ] && setfacl -x "$entry" "$path" 2>/dev/null || true
+  done < "$grants"
+  if [ -d "$lock_folder" ]; then
+    find "$lock_folder" -maxdepth 1 -type f -exec setfacl -x "u:$web_user" {} + 2>/dev/null || true
+  fi
+  rm -f "$grants"
 }
 
 # Whether the alias file names a database through a server ("host:path").
@@ -81,13 +129,13 @@ uses_server() {
   grep -Eqi '^[^=;#[]*=[[:space:]]*[a-z0-9.-]+(/[0-9]+)?:' "$1"
 }
 
-# The web server's user joins the firebird group: the embedded engine's lock
-# folder (/tmp/firebird) is open to that group only.
-join_firebird_group() {
+# Older versions of this script put the web server's user into the firebird
+# group, which opens the server's security database to it: undone here.
+leave_firebird_group() {
   [ "$(id -u)" = 0 ] || return 0
-  if ! id -nG "$web_user" | tr ' ' '\n' | grep -qx firebird; then
-    usermod -a -G firebird "$web_user"
-    echo "Added $web_user to the firebird group (for the embedded engine's lock folder)"
+  if id -nG "$web_user" | tr ' ' '\n' | grep -qx firebird; then
+    gpasswd -d "$web_user" firebird >/dev/null
+    echo "Removed $web_user from the firebird group (it opened the server's security database)"
   fi
 }
 
@@ -110,21 +158,29 @@ start() {
   stop >/dev/null
   mkdir -p "$site/htdocs" "$run"
   install -m 755 "$program" "$site/htdocs/Webscope.exe"
+  # Webscope's own settings (paging, links) lie beside it; .ini is not served.
+  [ -z "$settings" ] || install -m 644 "$settings" "$site/htdocs/Webscope.ini"
+  local alias_copy=$config_home/firebird-table-tools/Firebird_Aliases.ini
+  rm -f "$site/htdocs/Firebird_Aliases.ini"
+  mkdir -p "$(dirname "$alias_copy")"
+  if [ "$(id -u)" = 0 ]; then
+    leave_firebird_group
+    grant_lock_folder
+  fi
   if [ -f "$aliases" ]; then
-    serve_aliases "$aliases" > "$site/htdocs/Firebird_Aliases.ini"
+    serve_aliases "$aliases" > "$alias_copy"
   else
     echo "webscope-serve.sh: no alias file at $aliases; the page will list no databases" >&2
-    : > "$site/htdocs/Firebird_Aliases.ini"
+    : > "$alias_copy"
   fi
-  chmod 644 "$site/htdocs/Firebird_Aliases.ini"
-  chmod 755 "$site" "$site/htdocs"
+  chmod 644 "$alias_copy"
+  chmod 755 "$site" "$site/htdocs" "$config_home" "$(dirname "$alias_copy")"
 
   # The engine root that lets the program share database files is made in
   # the cache folder of the program's user.
   mkdir -p "$run/cache"
   local user_lines=""
   if [ "$(id -u)" = 0 ]; then
-    join_firebird_group
     user_lines="server.username = \"$web_user\"
 server.groupname = \"$web_user\""
     chown "$web_user" "$run" "$run/cache"
@@ -137,13 +193,17 @@ server.port = $port
 server.pid-file = $(config_string "$pidfile")
 server.errorlog = $(config_string "$run/error.log")
 $user_lines
-server.modules = ("mod_cgi", "mod_setenv")
+server.modules = ("mod_access", "mod_cgi", "mod_setenv", "mod_deflate")
+url.access-deny = (".ini", "~")
+deflate.mimetypes = ("text/html")
+deflate.allowed-encodings = ("br", "gzip", "deflate")
 cgi.assign = (".exe" => "")
 index-file.names = ("Webscope.exe")
-setenv.add-environment = ($(login), "XDG_CACHE_HOME" => $(config_string "$run/cache"))
+setenv.add-environment = ($(login), "XDG_CACHE_HOME" => $(config_string "$run/cache"),
+                          "XDG_CONFIG_HOME" => $(config_string "$config_home"))
 CONF
   )
-  if uses_server "$site/htdocs/Firebird_Aliases.ini"; then
+  if uses_server "$alias_copy"; then
     bash "$root/scripts/firebird-server.sh" start >/dev/null
   fi
   lighttpd -f "$config"
@@ -163,6 +223,6 @@ case $command in
   stop) stop ;;
   status)
     if running; then echo "Webscope's web server is running (pid $(cat "$pidfile"))"; else echo "stopped"; exit 3; fi ;;
-  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE]" >&2
+  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]" >&2
      exit 2 ;;
 esac

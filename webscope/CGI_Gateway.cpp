@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <typeinfo>
 
@@ -82,21 +83,65 @@ std::string OneLine(std::string text)
     return text;
 }
 
-void SendErrorAnswer(std::ostream& output, const std::string& className, const std::string& message)
+// Writes a status line and a short page of the program's own.
+void SendShortAnswer(std::ostream& output, const std::string& status, std::string page)
 {
-    std::string page = "<html><head><title>Internal Server Error 500</title></head><body>\r\n"
-                       "<h1>Internal Server Error 500</h1><hr>\r\n"
-                       "Exception: " + HTML_Encode(className) + "<br>\r\n"
-                       "Message: " + HTML_Encode(message) + "<br>\r\n"
-                       "</body></html>\r\n";
     std::string validPage;
     TUtf8Repair repair;
     repair.Feed(page, validPage);
     repair.Finish(validPage);
-    page = std::move(validPage);
-    output << "Status: 500 " << OneLine(message) << CRLF << "Content-Type: text/html; charset=utf-8" << CRLF
-           << "Content-Length: " << page.size() << CRLF << CRLF << page;
+    output << "Status: " << OneLine(status) << CRLF << "Content-Type: text/html; charset=utf-8" << CRLF
+           << "Content-Length: " << validPage.size() << CRLF << CRLF << validPage;
     output.flush();
+}
+
+void SendErrorAnswer(std::ostream& output, const std::string& className, const std::string& message)
+{
+    SendShortAnswer(output, "500 " + message,
+                    "<html><head><title>Internal Server Error 500</title></head><body>\r\n"
+                    "<h1>Internal Server Error 500</h1><hr>\r\n"
+                    "Exception: " + HTML_Encode(className) + "<br>\r\n"
+                    "Message: " + HTML_Encode(message) + "<br>\r\n"
+                    "</body></html>\r\n");
+}
+
+void SendTooLargeAnswer(std::ostream& output)
+{
+    SendShortAnswer(output, "413 Content Too Large",
+                    "<html><head><title>Content Too Large 413</title></head><body>\r\n"
+                    "<h1>Content Too Large 413</h1><hr>\r\n"
+                    "The request is larger than this program accepts (" +
+                        std::to_string(TWebRequest::kBodyLimit) + " bytes).<br>\r\n"
+                    "</body></html>\r\n");
+}
+
+// The decoded fields of a form's text: split at ampersands and line ends,
+// empty ones left out.
+std::vector<std::string> SplitFormFields(std::string_view text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("&\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string field = DecodeFormField(text.substr(start, end - start));
+        if (!field.empty())
+            fields.push_back(std::move(field));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The value of the first field named name (any case).
+std::optional<std::string> FieldValue(const std::vector<std::string>& fields, std::string_view name)
+{
+    for (const std::string& field : fields) {
+        size_t equals = field.find('=');
+        if (equals != std::string::npos && SameText(std::string_view(field).substr(0, equals), name))
+            return field.substr(equals + 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -140,9 +185,19 @@ TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
     : FInput(input),
       FMethodType(MethodFrom(environment("REQUEST_METHOD"))),
       FPathInfo(environment("PATH_INFO")),
-      FContentLength(ContentLengthOf(environment))
+      FContentLength(ContentLengthOf(environment)),
+      FQueryString(environment("QUERY_STRING"))
 {
     ReadBody();
+}
+
+bool TWebRequest::HasQueryFields()
+{
+    if (!FQueryBuilt) {
+        FQueryFields = SplitFormFields(FQueryString);
+        FQueryBuilt = true;
+    }
+    return !FQueryFields.empty();
 }
 
 // Takes what is still missing of the body, never more than the content
@@ -150,7 +205,7 @@ TWebRequest::TWebRequest(const TEnvironment& environment, std::istream& input)
 void TWebRequest::ReadBody()
 {
     constexpr size_t kPiece = 64 * 1024;
-    if (FContentLength <= 0)
+    if (FContentLength <= 0 || BodyTooLarge())
         return;
     FInput.clear();
     char piece[kPiece];
@@ -165,33 +220,22 @@ void TWebRequest::ReadBody()
 
 const std::vector<std::string>& TWebRequest::ContentFields()
 {
-    if (FFieldsBuilt || FContentLength <= 0)
+    if (FFieldsBuilt || FContentLength <= 0 || BodyTooLarge())
         return FContentFields;
     ReadBody();
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= FContent.size()) {
-        size_t end = FContent.find_first_of("&\r\n", start);
-        if (end == std::string::npos)
-            end = FContent.size();
-        std::string field = DecodeFormField(std::string_view(FContent).substr(start, end - start));
-        if (!field.empty())
-            fields.push_back(std::move(field));
-        start = end + 1;
-    }
-    FContentFields = std::move(fields);
+    FContentFields = SplitFormFields(FContent);
     FFieldsBuilt = true;
     return FContentFields;
 }
 
 std::string TWebRequest::ContentFields_Value(std::string_view Name)
 {
-    for (const std::string& field : ContentFields()) {
-        size_t equals = field.find('=');
-        if (equals != std::string::npos && SameText(std::string_view(field).substr(0, equals), Name))
-            return field.substr(equals + 1);
-    }
-    return {};
+    return FieldValue(ContentFields(), Name).value_or("");
+}
+
+std::optional<std::string> TWebRequest::QueryField(std::string_view Name) const
+{
+    return FieldValue(FQueryFields, Name);
 }
 
 void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)
@@ -226,6 +270,10 @@ int RunCGIRequest(const TWebModuleFactory& CreateModule, TCGIChannels channels)
 {
     try {
         TWebRequest request(channels.environment, channels.input);
+        if (request.BodyTooLarge()) {
+            SendTooLargeAnswer(channels.output);
+            return 0;
+        }
         TWebResponse response;
         std::unique_ptr<TWebModule> module = CreateModule();
         if (module->DispatchAction(request, response) && !response.Sent())

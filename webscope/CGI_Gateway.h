@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,10 +35,18 @@ public:
     const std::string& PathInfo() const { return FPathInfo; }
     // -1 when the length is missing or not a number.
     long long ContentLength() const { return FContentLength; }
+    // No form of the page comes near this; a larger body is not read.
+    static constexpr long long kBodyLimit = 1024 * 1024;
+    bool BodyTooLarge() const { return FContentLength > kBodyLimit; }
 
     // The value of the first form field named Name (any case); empty when none.
     // Throws EWebRequestError when the body holds a malformed "%" sequence.
     std::string ContentFields_Value(std::string_view Name);
+
+    // Whether the query string holds any field; throws EWebRequestError as
+    // above. QueryField then gives a field's value, nothing when missing.
+    bool HasQueryFields();
+    std::optional<std::string> QueryField(std::string_view Name) const;
 
 private:
     const std::vector<std::string>& ContentFields();
@@ -50,6 +59,9 @@ private:
     std::string FContent;
     bool FFieldsBuilt = false;
     std::vector<std::string> FContentFields;
+    std::string FQueryString;
+    bool FQueryBuilt = false;
+    std::vector<std::string> FQueryFields;
 };
 
 class TWebResponse {
@@ -102,7 +114,8 @@ struct TCGIChannels {
     std::function<void()> ResponseFinished;
 };
 
-// Serves one request. Returns the process's exit status.
+// Serves one request: a body over the limit is answered 413 before the module
+// is made. Returns the process's exit status.
 int RunCGIRequest(const TWebModuleFactory& CreateModule, TCGIChannels channels);
 
 // Decodes one form field: "+" a blank, "%%" a "%", "%XX" the byte.

@@ -51,6 +51,7 @@ void TDataSetTableProducer::AppendCell(TTextPieces& html, const char* tag, int r
 
 TTextPieces TDataSetTableProducer::Content()
 {
+    FRowsLeft = false;
     if (DataSet && DataSet->Active() && FColumns.empty())
         RebuildColumns();
     bool proceed = true;
@@ -73,6 +74,10 @@ TTextPieces TDataSetTableProducer::Content()
     html += "</TR>\r\n";
     if (DataSet->State() == TDataSetState::dsBrowse) {
         for (int row = 1; !DataSet->Eof(); ++row) {
+            if (MaxRows >= 0 && row > MaxRows) {
+                FRowsLeft = true;
+                break;
+            }
             html += "<TR>";
             for (size_t c = 0; c < fields.size(); ++c)
                 AppendCell(html, "TD", row, int(c), fields[c] ? fields[c]->DisplayText() : std::string());

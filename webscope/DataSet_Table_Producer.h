@@ -36,6 +36,7 @@ class TDataSetTableProducer {
 public:
     TDataSet* DataSet = nullptr;
     int Border = 1;               // below 0: no border attribute
+    int MaxRows = -1;             // rows shown at most; below 0: all
     TCreateContentEvent OnCreateContent;
     TFormatCellEvent OnFormatCell;
 
@@ -45,11 +46,14 @@ public:
 
     // The table, or empty when the data set is closed or OnCreateContent declines.
     TTextPieces Content();
+    // Whether the last Content left rows beyond MaxRows unshown.
+    bool RowsLeft() const { return FRowsLeft; }
 
 private:
     void AppendCell(TTextPieces& html, const char* tag, int row, int column, std::string cellData);
 
     std::vector<THTMLTableColumn> FColumns;
+    bool FRowsLeft = false;
 };
 
 } // namespace webscope

@@ -4,24 +4,57 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
 namespace webscope {
 namespace {
 
-// Writes all of text at the end of the file; false when the file takes it not.
-bool WriteAll(std::FILE* file, std::string_view text)
+// The folder named by TMPDIR, else /tmp.
+std::string TemporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+// A file without a name in the temporary folder; null when none can be made.
+std::shared_ptr<std::FILE> UnnamedTemporaryFile()
+{
+    std::string name = TemporaryFolder() + "/webscope-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::unlink(name.c_str());
+    std::FILE* file = ::fdopen(fd, "w+");
+    if (!file) {
+        ::close(fd);
+        return {};
+    }
+    return std::shared_ptr<std::FILE>(file, [](std::FILE* f) { std::fclose(f); });
+}
+
+// Writes text at the end of the file. Returns the bytes written, all of
+// them unless the file system refused the rest (errno says why).
+size_t WriteAll(std::FILE* file, std::string_view text)
 {
     const int fd = fileno(file);
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<size_t>(written));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            break;
+        }
+        done += static_cast<size_t>(written);
     }
-    return true;
+    return done;
 }
 
 // Bytes of a UTF-8 sequence by its first byte; 0 for a byte no sequence starts with.
@@ -194,17 +227,20 @@ void TTextPieces::AppendFilePiece(const TPiece& piece)
 void TTextPieces::Spill()
 {
     if (!FFile)
-        FFile = std::shared_ptr<std::FILE>(std::tmpfile(), [](std::FILE* file) {
-            if (file)
-                std::fclose(file);
-        });
-    if (!FFile.get())
+        FFile = UnnamedTemporaryFile();
+    if (!FFile)
         return; // no temporary file: the pieces stay in memory
     for (TPiece& piece : FPieces) {
         if (piece.File || piece.Count > 1 || piece.Text.empty())
             continue;
-        if (!WriteAll(FFile.get(), piece.Text))
-            return;
+        const size_t written = WriteAll(FFile.get(), piece.Text);
+        // Bytes written in part still take their place in the file.
+        if (written < piece.Text.size()) {
+            const int error = errno;
+            FFileEnd += written;
+            throw ETextSpillError("The text could not be written to a temporary file in " + TemporaryFolder() +
+                                  ": " + std::strerror(error));
+        }
         piece.File = FFile;
         piece.FileOffset = FFileEnd;
         piece.FileLength = piece.Text.size();

@@ -4,18 +4,25 @@
 // a row is kept once with its count: the trace gets one identical line per
 // table cell. Once more than a few megabytes are held, the pieces move to an
 // unnamed temporary file, so a page of a large table does not stay in
-// memory while it is written. Used for the page, the response and the
+// memory while it is written (in the folder TMPDIR names, else /tmp). Used for the page, the response and the
 // trace, which grow to the size of a whole table.
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace webscope {
+
+// The temporary file took the text only in part: the text is not whole.
+class ETextSpillError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TTextPieces {
 public:
@@ -56,7 +63,8 @@ private:
     bool ContinueRun(std::string_view text);
     void AppendPiece(TPiece piece);
     void AppendFilePiece(const TPiece& piece);
-    // Moves the pieces held in memory (runs stay) to the file.
+    // Moves the pieces held in memory (runs stay) to the file. Throws
+    // ETextSpillError when the file takes a piece only in part.
     void Spill();
 
     static constexpr size_t kPieceSize = 64 * 1024;

@@ -2,6 +2,8 @@
 
 #include "ktCommon.h"
 
+#include <cctype>
+
 namespace webscope {
 
 std::string HTML_Encode(std::string_view Text)
@@ -14,7 +16,29 @@ std::string HTML_Encode(std::string_view Text)
         case '<': result += "&lt;"; break;
         case '>': result += "&gt;"; break;
         case '"': result += "&quot;"; break;
+        case '\0': result += "&#xFFFD;"; break; // a NUL never reaches the page raw
         default: result += c;
+        }
+    }
+    return result;
+}
+
+namespace {
+const char hex[] = "0123456789ABCDEF";
+}
+
+std::string URL_Encode(std::string_view Text)
+{
+    std::string result;
+    result.reserve(Text.size());
+    for (char c : Text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+            result += c;
+        } else {
+            result += '%';
+            result += hex[byte >> 4];
+            result += hex[byte & 0x0F];
         }
     }
     return result;
@@ -22,7 +46,6 @@ std::string HTML_Encode(std::string_view Text)
 
 std::string JavaScript_Encode(std::string_view Text)
 {
-    static const char hex[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(Text.size());
     for (char c : Text) {

@@ -8,8 +8,13 @@
 
 namespace webscope {
 
-// Replaces &, <, > and " by their character references.
+// Replaces &, <, > and " by their character references, and a NUL by that of
+// the replacement character.
 std::string HTML_Encode(std::string_view Text);
+
+// Text as a form field's value in a URL: letters, digits and "-_.~" stay,
+// every other byte becomes %XX.
+std::string URL_Encode(std::string_view Text);
 
 // Makes Text safe inside a single-quoted JavaScript string that stands in an
 // HTML attribute: quotes, backslashes, markup characters and control

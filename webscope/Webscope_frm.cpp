@@ -2,10 +2,12 @@
 
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
+#include "SelectBuilder.h"
 #include "Web_Tools.h"
 #include "ktCommon.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace webscope {
 namespace {
@@ -110,11 +112,6 @@ std::string CommaText(const TStringList& Names)
     return text;
 }
 
-std::string QuotedIdentifier(const std::string& Name)
-{
-    return "\"" + Doubled(Name, '"') + "\"";
-}
-
 TWebModule1::TWebModule1()
 {
     Actions.push_back({"WebActionItem_ShowTable", "/z", true, [this](TWebRequest& q, TWebResponse& r, bool& h) {
@@ -143,6 +140,7 @@ TWebModule1::~TWebModule1()
 void TWebModule1::WebModuleCreate()
 {
     Program_Trace += "<br>{WebModuleCreate}\r\n";
+    Settings = TWebscopeSettings::ReadBesideProgram();
     Current_Database.clear();
     Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
     UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
@@ -182,6 +180,8 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
     try {
         ShowTable(Request);
         Response.SetContent(PageProducer1.Content());
+    } catch (const ETextSpillError&) {
+        throw; // a page that is not whole is not sent
     } catch (...) {
         Program_Trace += "<ul><li>Exception - Most likely do to a Delphi 5 IBX design problem\r\n</ul> \r\n";
         Response.AppendContent(Program_Trace);
@@ -191,6 +191,8 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
             Response.AppendContent(NotConnectedWarning());
             Response.AppendContent(Program_Trace);
         }
+    } catch (const ETextSpillError&) {
+        throw;
     } catch (...) {
         // The warning is a courtesy; the page already stands.
     }
@@ -199,25 +201,40 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
 
 void TWebModule1::ShowTable(TWebRequest& Request)
 {
-    if (Request.MethodType() != TMethodType::mtPost) {
+    if (Request.MethodType() == TMethodType::mtPost) {
+        ShowRequestedTable([&](std::string_view name) { return Request.ContentFields_Value(name); }, false);
+    } else if (Request.MethodType() == TMethodType::mtGet && Request.HasQueryFields()) {
+        // A kept link names the state itself; with a pressed title it is the form's own request.
+        const bool link = !Request.QueryField("Pressed_Button");
+        ShowRequestedTable([&](std::string_view name) { return Request.QueryField(name).value_or(""); }, link);
+    } else {
         Connect_to_Database("");
         Query_Current_Table();
-        return;
     }
-    std::string database = Request.ContentFields_Value("Databases");
-    std::string table = Request.ContentFields_Value("tables");
-    std::string pressed = Request.ContentFields_Value("Pressed_Button");
-    Order_Field = Request.ContentFields_Value("Order_Field");
-    Sort_Order = Request.ContentFields_Value("Sort_Order");
-    std::string oldDatabase = Request.ContentFields_Value("Old_Database");
+}
+
+void TWebModule1::ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link)
+{
+    std::string database = Field("Databases");
+    std::string table = Field("tables");
+    std::string pressed = Field("Pressed_Button");
+    Order_Field = Field("Order_Field");
+    Sort_Order = Field("Sort_Order");
+    std::string oldDatabase = Link ? database : Field("Old_Database");
+    Page = PageNumber(Field("Page"));
 
     Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
                      CRLF + "</ul> \r\n";
-    if (pressed != Order_Field || Sort_Order != "A")
-        Sort_Order = "A";
-    else
-        Sort_Order = "D";
-    Order_Field = pressed;
+    if (Link) {
+        if (Sort_Order != "D")
+            Sort_Order = "A";
+    } else {
+        if (pressed != Order_Field || Sort_Order != "A")
+            Sort_Order = "A";
+        else
+            Sort_Order = "D";
+        Order_Field = pressed;
+    }
 
     Connect_to_Database(database);
     if (!table.empty() && database == oldDatabase)
@@ -273,12 +290,19 @@ void TWebModule1::Query_Current_Table()
     Program_Trace += "<br>{Query_Current_Table}\r\n";
     if (Current_Table.empty())
         return;
-    std::string sql = "select * from " + QuotedIdentifier(Current_Table);
+    TSelectBuilder select;
+    select.Table = Current_Table;
     if (IsColumnOfCurrentTable(Order_Field)) {
-        sql += " order by " + QuotedIdentifier(Order_Field);
-        if (Sort_Order == "D")
-            sql += " desc ";
+        select.OrderFields = {Order_Field};
+        select.Direction = Sort_Order == "D" ? TSortDirection::Descending : TSortDirection::Ascending;
     }
+    if (Paged()) {
+        // One row more than the page shows tells whether a next page exists.
+        const std::uint64_t first = (Page - 1) * std::uint64_t(Settings.PageSize) + 1;
+        select.Rows = TRowWindow{first, first + std::uint64_t(Settings.PageSize)};
+        DataSetTableProducer1.MaxRows = Settings.PageSize;
+    }
+    std::string sql = select.SelectSql();
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
     if (!IsListedTable(Current_Table))
         throw EDatabaseError("Table unknown: " + Current_Table);
@@ -341,10 +365,52 @@ TTextPieces TWebModule1::TableTag()
         return TTextPieces("<p><b>No table specified</b> \r\n");
     }
     TTextPieces table = DataSetTableProducer1.Content();
-    if (!table.Empty())
+    if (!table.Empty()) {
+        if (Paged())
+            table += PageLinks();
+        if (Settings.OfferLink)
+            table += "\r\n<p>" + Link("Link to this page", Page);
         return table;
+    }
     Program_Trace += " <li>Table could not be opened\r\n";
     return TTextPieces("Current_Table = " + HTML_Encode(Current_Table) + " ... but it is not open");
+}
+
+bool TWebModule1::Paged() const
+{
+    return Settings.PageSize > 0;
+}
+
+// A field's page number: a whole number from 1 on, else 1.
+std::uint64_t TWebModule1::PageNumber(const std::string& Text)
+{
+    constexpr std::uint64_t kLastPage = 1'000'000'000'000;
+    std::uint64_t page = 0;
+    auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), page);
+    if (error != std::errc() || end != Text.data() + Text.size() || page < 1 || page > kLastPage)
+        return 1;
+    return page;
+}
+
+// A link (GET) to this page's state on page PageNumber (see ShowTable).
+std::string TWebModule1::Link(const std::string& Text, std::uint64_t PageNumber) const
+{
+    std::string query = "Databases=" + URL_Encode(Current_Database) + "&tables=" + URL_Encode(Current_Table);
+    if (!Order_Field.empty())
+        query += "&Order_Field=" + URL_Encode(Order_Field) + "&Sort_Order=" + URL_Encode(Sort_Order);
+    if (Paged())
+        query += "&Page=" + std::to_string(PageNumber);
+    return "<a href=\"Webscope.exe?" + HTML_Encode(query) + "\">" + Text + "</a>";
+}
+
+std::string TWebModule1::PageLinks() const
+{
+    std::string links = "\r\n<p>Page " + std::to_string(Page);
+    if (Page > 1)
+        links += " " + Link("Previous", Page - 1);
+    if (DataSetTableProducer1.RowsLeft())
+        links += " " + Link("Next", Page + 1);
+    return links;
 }
 
 // The replacement stands before anything is connected, so a database error

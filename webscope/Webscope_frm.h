@@ -7,7 +7,10 @@
 #include "DataSet_Table_Producer.h"
 #include "Page_Producer.h"
 #include "TStringList.h"
+#include "Webscope_Settings.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +33,8 @@ public:
     std::string Order_Field;
     std::string Sort_Order;
     TTextPieces Program_Trace;
+    TWebscopeSettings Settings;
+    std::uint64_t Page = 1; // the page of rows shown, when paged
 
     void WebModuleCreate();
     void WebModuleDestroy();
@@ -44,8 +49,13 @@ public:
 
 private:
     void ShowTable(TWebRequest& Request);
-    void ReadPostedState(TWebRequest& Request);
+    // Reads the form's fields; a Link gives the sort state as it stands.
+    void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
+    bool Paged() const;
+    static std::uint64_t PageNumber(const std::string& Text);
+    std::string Link(const std::string& Text, std::uint64_t PageNumber) const;
+    std::string PageLinks() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
     bool IsListedTable(const std::string& Name) const;
     bool IsColumnOfCurrentTable(const std::string& Name);
@@ -57,8 +67,5 @@ private:
 // The names as comma-separated text: a name holding a blank, a control
 // character, a comma or a double quote is quoted, its quotes doubled.
 std::string CommaText(const TStringList& Names);
-
-// Name as a delimited SQL identifier.
-std::string QuotedIdentifier(const std::string& Name);
 
 } // namespace webscope

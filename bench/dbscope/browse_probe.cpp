@@ -241,6 +241,8 @@ int Export(TForm1& form, char** argv)
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form.Export_UIButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !form.ExportRunning(); }, 600000))
+        return shot::Failed("the export did not end");
     std::printf("export_ms=%lld\nrss_before_kb=%ld\nrss_peak_kb=%ld\nmax_gap_ms=%lld\n",
                 static_cast<long long>(clock.elapsed()), before,
                 std::max(meter.PeakResidentKilobytes(), ResidentKilobytes()),

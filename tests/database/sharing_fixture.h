@@ -53,7 +53,7 @@ public:
     }
 
     // The alias file the site's program reads.
-    std::string ServedAliases() const { return testsupport::readFile(folder.path() + "/site/htdocs/Firebird_Aliases.ini"); }
+    std::string ServedAliases() const { return testsupport::readFile(folder.path() + "/site/run/config/firebird-table-tools/Firebird_Aliases.ini"); }
 
 private:
     testsupport::ProcessResult Script(std::vector<std::string> args)

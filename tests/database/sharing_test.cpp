@@ -106,26 +106,43 @@ void MustRun(const std::string& program, const std::vector<std::string>& args)
     ASSERT_EQ(r.exitCode, 0) << program << ": " << r.out << r.err;
 }
 
-// A member of the firebird group, made when missing; empty with `reason` when impossible.
-std::string GroupUser(std::string& reason)
-{
-    if (geteuid() != 0) {
-        reason = "needs root to run processes as another user";
-        return {};
-    }
-    if (runProcess("id", {"-u", kGroupUser}).exitCode != 0) {
-        ProcessResult r = runProcess("useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", "-G", "firebird", kGroupUser});
-        if (r.exitCode != 0) {
-            reason = "cannot create a user in the firebird group: " + r.err;
-            return {};
+// A member of the firebird group, made when missing and then removed again;
+// Name() empty with Reason() when impossible.
+class GroupUser {
+public:
+    GroupUser()
+    {
+        if (geteuid() != 0) {
+            Reason_ = "needs root to run processes as another user";
+            return;
         }
+        if (runProcess("id", {"-u", kGroupUser}).exitCode != 0) {
+            ProcessResult r =
+                runProcess("useradd", {"-M", "-N", "-s", "/usr/sbin/nologin", "-G", "firebird", kGroupUser});
+            if (r.exitCode != 0) {
+                Reason_ = "cannot create a user in the firebird group: " + r.err;
+                return;
+            }
+            Created_ = true;
+        }
+        if (runProcess("id", {"-nG", kGroupUser}).out.find("firebird") == std::string::npos)
+            Reason_ = std::string(kGroupUser) + " exists outside the firebird group";
     }
-    if (runProcess("id", {"-nG", kGroupUser}).out.find("firebird") == std::string::npos) {
-        reason = std::string(kGroupUser) + " exists outside the firebird group";
-        return {};
+    ~GroupUser()
+    {
+        if (Created_)
+            runProcess("userdel", {kGroupUser});
     }
-    return kGroupUser;
-}
+    GroupUser(const GroupUser&) = delete;
+    GroupUser& operator=(const GroupUser&) = delete;
+
+    std::string Name() const { return Reason_.empty() ? kGroupUser : ""; }
+    const std::string& Reason() const { return Reason_; }
+
+private:
+    bool Created_ = false;
+    std::string Reason_;
+};
 
 // The command line that runs `args` as `user` with the environment a login
 // would give: no FIREBIRD inherited from this process, a cache folder of its own.
@@ -211,10 +228,10 @@ TEST_F(SessionTest, SqlbenchSessionInAnotherProcess)
 
 TEST_F(SharingTest, ThreeProgramsOfTwoUsersShareOneDatabase)
 {
-    std::string reason;
-    std::string user = GroupUser(reason);
+    GroupUser groupUser;
+    const std::string user = groupUser.Name();
     if (user.empty())
-        GTEST_SKIP() << reason;
+        GTEST_SKIP() << groupUser.Reason();
 
     // Dbscope's session (this process, root) holds the database throughout.
     TChild_DataModule dbscope(TSessionProgram::Dbscope);

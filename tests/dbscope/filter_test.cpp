@@ -1,4 +1,5 @@
 // Dbscope's window: the filter bar, the sort arrow and F5.
+#include "small_tmpfs.h"
 #include "window_fixture.h"
 
 #include <QHeaderView>
@@ -329,12 +330,14 @@ namespace {
 
 class DbscopeExport : public DbscopeFilter {
 protected:
-    // Clicks Export... and answers the file dialog with the file.
-    void ExportAs(const std::string& name)
+    // Clicks Export..., answers the file dialog with the file and waits for the export to end.
+    void ExportAs(const std::string& path)
     {
-        dialogs.QueueSaveFile(folder.file(name));
+        dialogs.QueueSaveFile(path);
         QTest::mouseClick(form->Export_UIButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ExportRunning(); }, 120000));
     }
+    void ExportAs(const char* name) { ExportAs(folder.file(name)); }
     std::string Read(const std::string& name) const { return testsupport::readFile(folder.file(name)); }
 };
 
@@ -369,8 +372,9 @@ TEST_F(DbscopeExport, WritesAllFilteredSortedRowsAsCsvOrTabSeparatedText)
 
 TEST_F(DbscopeExport, CancellingTheProgressDialogStopsTheExportAndRemovesTheFile)
 {
+    // Enough rows that the export is still running when the dialog is first shown.
     Execute({"create table BIG (ID integer not null primary key)",
-             "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+             "execute block as declare i integer = 0; begin while (i < 100000) do begin "
              "insert into BIG values (:i); i = i + 1; end end"});
     Start();
     SelectTable("stock", "BIG");
@@ -384,7 +388,39 @@ TEST_F(DbscopeExport, CancellingTheProgressDialogStopsTheExportAndRemovesTheFile
     EXPECT_EQ(Status(), "Export cancelled");
     ExportAs("big.csv");
     const std::string all = Read("big.csv");
-    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5001);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 100001);
+}
+
+TEST_F(DbscopeExport, AnExportThatFailsMidwayLeavesThePreviousFileAndSaysWhy)
+{
+    // Row 3000 cannot be computed; the rows before it take some 300 KB.
+    Execute({"create table BAD (ID integer not null primary key, TEXT varchar(100), "
+             "D computed by (1000 / (ID - 3000)))",
+             "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+             "insert into BAD values (:i, lpad('', 100, 'x')); i = i + 1; end end"});
+    const SmallTmpfs disk(folder.file("disk"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    Start();
+    SelectTable("stock", "BAD");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {folder.file("bad.csv"), "zero"},                    // the database fails at row 3000
+        {disk.file("full.csv"), "No space left on device"}, // the disk fills up first
+    };
+    const auto filesBeside = [](const std::string& file) {
+        const std::filesystem::directory_iterator folder(std::filesystem::path(file).parent_path());
+        return std::distance(begin(folder), end(folder));
+    };
+    for (const auto& [file, reason] : cases) {
+        testsupport::writeFile(file, "previous\r\n");
+        const auto before = filesBeside(file);
+        ExportAs(file);
+        EXPECT_EQ(testsupport::readFile(file), "previous\r\n") << file;
+        EXPECT_EQ(filesBeside(file), before) << file << ": no temporary file is left";
+        EXPECT_EQ(Status().rfind("The export failed: ", 0), 0u) << Status();
+        EXPECT_NE(Status().find(reason), std::string::npos) << Status();
+    }
+    EXPECT_TRUE(errorBox.Messages.empty());
 }
 
 } // namespace

@@ -89,7 +89,6 @@ TEST(WebscopeGateway, TakesExactlyTheContentLength)
         {nullptr, "0", "a=[]"},
         {nullptr, "-3", "a=[]"},
         {nullptr, "50", "a=[123456789]"},  // fewer bytes than announced
-        {nullptr, "100000000000000", "a=[123456789]"},  // an absurd length reserves nothing
     };
     for (const Case& c : cases) {
         CgiRequest request{.method = "POST", .body = "a=123456789&b=2"};
@@ -99,6 +98,33 @@ TEST(WebscopeGateway, TakesExactlyTheContentLength)
         std::string content = echo(request, {"a"});
         EXPECT_NE(content.find(std::string("\n") + c.expected + "\n"), std::string::npos)
             << c.length << ": " << content;
+    }
+}
+
+// A body over the limit is answered 413 before the module runs; one at the
+// limit is read.
+TEST(WebscopeGateway, ABodyOverTheLimitIsAnswered413)
+{
+    const std::string atLimit = "a=" + std::string(1024 * 1024 - 2, 'x');
+    struct Case {
+        std::string body;
+        std::optional<std::string> length; // the announced length; none: the body's own
+        bool refused;
+    } cases[] = {
+        {atLimit, std::nullopt, false},
+        {atLimit + "x", std::nullopt, true},
+        {"a=1", "100000000000000", true}, // an absurd length is refused, not waited for
+    };
+    for (const Case& c : cases) {
+        CgiRequest request{.method = "POST", .body = c.body, .args = {"a"}};
+        if (c.length)
+            request.env["CONTENT_LENGTH"] = c.length;
+        testsupport::ProcessResult r = runCgi(kEcho, request);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.rfind(c.refused ? "Status: 413 Content Too Large\r\n" : "Status: 200 OK\r\n", 0), 0u)
+            << r.out.substr(0, 200);
+        EXPECT_EQ(r.out.find("calls=") == std::string::npos, c.refused);
+        EXPECT_LT(r.out.size(), 1024u + (c.refused ? 0 : c.body.size()));
     }
 }
 

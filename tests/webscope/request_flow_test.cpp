@@ -1,8 +1,10 @@
 // Webscope's request flow: the program run as a CGI process against fresh
 // embedded databases named in an alias file of the test's own.
 
+#include "request_fixture.h"
 #include "cgi_request.h"
 #include "charset_schema.h"
+#include "small_tmpfs.h"
 #include "test_database.h"
 #include "webscope_pages.h"
 
@@ -15,58 +17,6 @@ using testsupport::TempFolder;
 using testsupport::TestDatabase;
 
 namespace {
-
-const std::string kWebscope = SUITE_BIN_DIR "/webscope";
-// The test build with the fault seam, for SUITE_FAULT.
-const std::string kWebscopeWithFaultSeam = SUITE_FAULT_SEAM_BIN_DIR "/webscope";
-
-const char* const kPartsSchema = "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(60));"
-                                 "CREATE TABLE STOCK (QTY INTEGER);"
-                                 "INSERT INTO PARTS VALUES (2, 'nut');"
-                                 "INSERT INTO PARTS VALUES (1, 'bolt');"
-                                 "INSERT INTO PARTS VALUES (3, 'axle');"
-                                 "INSERT INTO STOCK VALUES (7);";
-
-const char* const kOtherSchema = "CREATE TABLE BINS (CODE VARCHAR(5));"
-                                 "INSERT INTO BINS VALUES ('b1');";
-
-class WebscopeRequest : public ::testing::Test {
-protected:
-    // Writes the alias file: alias = location lines in section Databases.
-    void Aliases(const std::vector<std::pair<std::string, std::string>>& aliases)
-    {
-        std::string text = "[Databases]\r\n";
-        for (const auto& [alias, location] : aliases)
-            text += alias + " = " + location + "\r\n";
-        testsupport::writeFile(ini, text);
-    }
-
-    std::string Get() { return Run({.method = "GET"}); }
-
-    std::string Post(const std::string& body) { return Run({.method = "POST", .body = body}); }
-
-    std::string Run(CgiRequest request, const std::string& program = kWebscope)
-    {
-        request.args = {"/ini", ini};
-        request.env["SERVER_PROTOCOL"] = std::nullopt;
-        testsupport::ProcessResult r = runCgi(program, request);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        return r.out;
-    }
-
-    // The form as the page posts it.
-    static std::string Form(const std::string& database, const std::string& table, const std::string& pressed,
-                            const std::string& orderField, const std::string& sortOrder,
-                            const std::string& oldDatabase)
-    {
-        return "Pressed_Button=" + pressed + "&Order_Field=" + orderField + "&Sort_Order=" + sortOrder +
-               "&Databases=" + database + "&Old_Database=" + oldDatabase + "&tables=" + table;
-    }
-
-    TempFolder folder;
-    std::string ini = folder.file("aliases.ini");
-};
 
 const std::vector<std::string> kPartsTitles = {"ID", "NAME"};
 const std::vector<std::vector<std::string>> kPartsInServerOrder = {{"2", "nut"}, {"1", "bolt"}, {"3", "axle"}};
@@ -396,6 +346,42 @@ TEST_F(WebscopeRequest, CgiRunIgnoresItsCommandLine)
                            .table = table({"CODE"}, {{"b1"}})}));
 }
 
+// A page that outgrows memory goes to a file in TMPDIR; where that folder
+// fills up, the request fails with the error answer and no page is sent.
+TEST_F(WebscopeRequest, APageTheTemporaryFolderCannotHoldIsNotSent)
+{
+    TestDatabase wide("CREATE TABLE WIDE (ID INTEGER, TXT VARCHAR(200));\nSET TERM ^;\n"
+                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 40000) DO BEGIN"
+                      " INSERT INTO WIDE VALUES (:I, RPAD('x', 150, 'y')); I = I + 1; END END^\nSET TERM ;^\n");
+    Aliases({{"Main", wide.location()}});
+    SmallTmpfs small(folder.file("tmp"), "2m");
+    ASSERT_TRUE(small.Mounted()) << small.Why();
+    struct Case {
+        std::string tmpdir;
+        std::string status;
+    } cases[] = {
+        {folder.file("tmp"), "Status: 500 The text could not be written to a temporary file in " + folder.file("tmp") +
+                                 ": No space left on device\r\n"},
+        {folder.path(), "Status: 200 OK\r\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ProcessResult r = runCgi(kWebscope, {.env = {{"TMPDIR", c.tmpdir}}, .args = {"/ini", ini}});
+        EXPECT_EQ(r.out.substr(0, c.status.size()), c.status);
+        const bool whole = r.out.find("<pre>39999</pre>") != std::string::npos && r.out.ends_with("</html>\r\n");
+        EXPECT_EQ(whole, c.status.ends_with("OK\r\n"));
+        EXPECT_EQ(r.out.find("<Table") == std::string::npos, !whole);
+    }
+}
+
+// A NUL in a field reaches the page as the replacement character.
+TEST_F(WebscopeRequest, ANulInAFieldNeverReachesThePageRaw)
+{
+    TestDatabase parts(kPartsSchema);
+    Aliases({{"Main", parts.location()}});
+    std::string response = Post(Form("Main", "PARTS", "I%00D", "I%00D", "A", "Main"));
+    EXPECT_EQ(response.find('\0'), std::string::npos);
+    EXPECT_NE(response.find("name=\"Order_Field\" value=\"I&#xFFFD;D\""), std::string::npos);
+}
 
 // Text of several character sets arrives intact; 8-bit text in a column of
 // character set NONE shows as Windows-1252.

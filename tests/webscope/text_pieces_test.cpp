@@ -1,14 +1,19 @@
 // Long texts held in pieces, with runs of a repeated text kept once.
 
 #include "Text_Pieces.h"
+#include "small_tmpfs.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 using webscope::IsValidUtf8;
 
 using webscope::TTextPieces;
+using webscope::ETextSpillError;
 
 namespace {
 
@@ -19,7 +24,7 @@ struct Twin {
     void add(const std::string& text)
     {
         pieces += text;
-        plain += text;
+        plain += text; // only once the pieces took it
     }
 };
 
@@ -127,4 +132,35 @@ TEST(WebscopeTextPieces, Utf8CheckAcrossPartsFollowsTheRepair)
     }
 }
 
+// A temporary folder that fills up fails the text; once there is room
+// again, what the text took before and after reads back right.
+TEST(WebscopeTextPieces, AFullTemporaryFolderFailsTheTextNeverCorruptsIt)
+{
+    testsupport::TempFolder folder;
+    SmallTmpfs small(folder.file("tmp"), "10m");
+    ASSERT_TRUE(small.Mounted()) << small.Why();
+    const std::string ballast = small.file("ballast");
+    testsupport::writeFile(ballast, std::string(7 * 1024 * 1024, 'b'));
+    setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+    Twin t;
+    std::string error;
+    int line = 0;
+    try {
+        for (; line < 400000; ++line)
+            t.add("<TR><TD>" + std::to_string(line) + "</TD></TR>\r\n");
+    } catch (const ETextSpillError& e) {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_NE(error.find(folder.file("tmp")), std::string::npos) << error;
+
+    std::filesystem::remove(ballast);
+    for (int more = 0; more < 100000; ++more)
+        t.add("<TR><TD>" + std::to_string(line + more) + "</TD></TR>\r\n");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(t.pieces.Size(), t.plain.size());
+    EXPECT_EQ(t.pieces.Text(), t.plain);
+}
+
 } // namespace
+

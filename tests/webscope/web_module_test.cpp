@@ -106,7 +106,6 @@ TEST(WebscopeNames, CommaTextQuotesWhereNeeded)
     EXPECT_EQ(CommaText(TStringList{"A", "B C", "D,E", "F\"G", "", "H\tI"}), "A,\"B C\",\"D,E\",\"F\"\"G\",\"\",\"H\tI\"");
     EXPECT_EQ(CommaText(TStringList{""}), "\"\"");
     EXPECT_EQ(CommaText(TStringList{}), "");
-    EXPECT_EQ(QuotedIdentifier("a\"b"), "\"a\"\"b\"");
 }
 
 } // namespace

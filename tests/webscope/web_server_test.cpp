@@ -23,12 +23,18 @@ const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
 // The program served by lighttpd from a site folder of its own.
 class ServedSite {
 public:
-    explicit ServedSite(const std::string& aliases) : port(testsupport::freeLocalPort())
+    // settings: the text of Webscope.ini beside the program; empty: none.
+    explicit ServedSite(const std::string& aliases, const std::string& settings = {})
+        : port(testsupport::freeLocalPort())
     {
         testsupport::writeFile(folder.file("aliases.ini"), aliases);
-        testsupport::ProcessResult r = Script("start", {"--port", std::to_string(port), "--aliases",
-                                                        folder.file("aliases.ini"), "--program",
-                                                        SUITE_BIN_DIR "/webscope"});
+        std::vector<std::string> options = {"--port", std::to_string(port), "--aliases", folder.file("aliases.ini"),
+                                            "--program", SUITE_BIN_DIR "/webscope"};
+        if (!settings.empty()) {
+            testsupport::writeFile(folder.file("Webscope.ini"), settings);
+            options.insert(options.end(), {"--settings", folder.file("Webscope.ini")});
+        }
+        testsupport::ProcessResult r = Script("start", options);
         if (r.exitCode != 0)
             throw std::runtime_error("the web server did not start: " + r.err);
     }
@@ -115,6 +121,66 @@ TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
     }
 }
 
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The embedded serving path: the web server's user reaches the listed
+// database and the engine's lock folder, never the alias file nor the
+// server's security database; stop takes every grant back.
+TEST(WebscopeServed, EmbeddedPathGrantsTheDatabaseOnly)
+{
+    const std::string webUser = "www-data";
+    const std::string securityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
+    auto runAs = [&](std::vector<std::string> command) {
+        command.insert(command.begin(), {"-u", webUser, "--"});
+        return testsupport::runProcess("runuser", command).exitCode;
+    };
+    auto aclOf = [](const std::string& path) { return testsupport::runProcess("getfacl", {"-p", path}).out; };
+    TestDatabase parts(kPartsSchema);
+    {
+        ServedSite site(AliasFile({{"Main", parts.location()}}));
+        testsupport::ProcessResult page = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url()});
+        EXPECT_TRUE(Contains(page.out, "<TD><pre>axle</pre></TD>")) << page.out;
+        for (const std::string path : {"Firebird_Aliases.ini", "firebird_aliases.INI", "../run/lighttpd.conf"}) {
+            testsupport::ProcessResult r = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60",
+                                                                            "--path-as-is", site.Url(path)});
+            EXPECT_FALSE(r.out.starts_with("HTTP/1.1 200")) << path << ": " << r.out;
+            EXPECT_FALSE(Contains(r.out, parts.path())) << path;
+        }
+        EXPECT_NE(runAs({"head", "-c", "1", securityDatabase}), 0);
+        EXPECT_FALSE(Contains(testsupport::runProcess("id", {"-nG", webUser}).out, "firebird"));
+        EXPECT_EQ(runAs({"test", "-r", parts.path(), "-a", "-w", parts.path()}), 0);
+        EXPECT_TRUE(Contains(aclOf("/tmp/firebird"), "user:" + webUser + ":rwx"));
+    }
+    EXPECT_NE(runAs({"test", "-r", parts.path()}), 0);
+    EXPECT_FALSE(Contains(aclOf(parts.path()), webUser));
+    EXPECT_FALSE(Contains(aclOf("/tmp/firebird"), webUser));
+}
+
+// The web server compresses the page for a client that accepts it; the
+// page inflates to exactly the uncompressed one.
+TEST(WebscopeServed, CompressesThePageForClientsThatAcceptIt)
+{
+    TestDatabase parts(kPartsSchema);
+    ServedSite site(AliasFile({{"Main", parts.location()}}));
+    const std::string body = "Databases=Main&Old_Database=Main&tables=PARTS&Pressed_Button=ID";
+    auto fetch = [&](std::vector<std::string> options) {
+        std::vector<std::string> args{"-s", "--max-time", "60", "--data-binary", body, site.Url()};
+        args.insert(args.begin(), options.begin(), options.end());
+        testsupport::ProcessResult r = testsupport::runProcess("curl", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    const std::string plain = fetch({});
+    const std::string headers = fetch({"-D", "-", "-o", "/dev/null", "-H", "Accept-Encoding: gzip"});
+    EXPECT_TRUE(Contains(headers, "\r\nContent-Encoding: gzip\r\n")) << headers;
+    EXPECT_FALSE(Contains(fetch({"-D", "-", "-o", "/dev/null"}), "Content-Encoding")) << "not asked for";
+    EXPECT_EQ(fetch({"--compressed"}), plain);
+    EXPECT_TRUE(Contains(plain, "<TD><pre>axle</pre></TD>")) << plain;
+}
+
 // What the page in the browser shows: titles with their colour, the first
 // column, the chosen alias and whether an injected script ran.
 const char* const kDescribe = R"(
@@ -184,6 +250,37 @@ TEST(WebscopeBrowser, ShowsStoredTextAsStored)
     browser.Navigate(site.Url());
     EXPECT_EQ(browser.Evaluate("[...document.querySelectorAll('td pre')].map(p => p.textContent).join('|')"),
               "M\xC3\xBCller GmbH|Caf\xC3\xA9");
+}
+
+// A paged table in the browser: a title sorts, Next and Previous keep that
+// sort, the settings file is not served.
+TEST(WebscopeBrowser, FollowsNextAndPreviousThroughAPagedTable)
+{
+    TestDatabase parts("CREATE TABLE T (ID INTEGER, NAME VARCHAR(9));\nSET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 1;"
+                       " BEGIN WHILE (I <= 5) DO BEGIN INSERT INTO T VALUES (6 - :I, 'n' || :I); I = I + 1; END END^\n"
+                       "SET TERM ;^\n");
+    ServedSite site(AliasFile({{"Main", parts.location()}}), "[Paging]\r\nPageSize=2\r\n");
+    HeadlessBrowser browser;
+    const std::string describe = "[...document.querySelectorAll('tr')].slice(1).map(r => r.cells[0].textContent)"
+                                 ".join(',') + ' links=' + [...document.querySelectorAll('a')].map(a => a.textContent)"
+                                 ".join(',')";
+    auto follow = [](const std::string& text) {
+        return "[...document.querySelectorAll('a')].find(a => a.textContent == " + JsonString(text) + ").click()";
+    };
+    browser.Navigate(site.Url());
+    EXPECT_EQ(browser.Evaluate(describe), "5,4 links=Next");
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
+    EXPECT_EQ(browser.Evaluate(describe), "1,2 links=Next");
+    browser.RunAndWaitForNewPage(follow("Next"));
+    EXPECT_EQ(browser.Evaluate(describe), "3,4 links=Previous,Next");
+    browser.RunAndWaitForNewPage(follow("Next"));
+    EXPECT_EQ(browser.Evaluate(describe), "5 links=Previous");
+    browser.RunAndWaitForNewPage(follow("Previous"));
+    EXPECT_EQ(browser.Evaluate(describe), "3,4 links=Previous,Next");
+    EXPECT_NE(browser.Evaluate("location.search").find("Order_Field=ID&Sort_Order=A&Page=2"), std::string::npos);
+
+    testsupport::ProcessResult r = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url("Webscope.ini")});
+    EXPECT_FALSE(r.out.starts_with("HTTP/1.1 200")) << r.out;
 }
 
 } // namespace

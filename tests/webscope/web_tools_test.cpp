@@ -55,6 +55,7 @@ TEST(WebscopeHtml, EncodesMarkupCharacters)
 {
     EXPECT_EQ(HTML_Encode("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e'f");
     EXPECT_EQ(HTML_Encode(""), "");
+    EXPECT_EQ(HTML_Encode(std::string("a\0b", 3)), "a&#xFFFD;b");
 }
 
 TEST(WebscopeHtml, EncodesForAScriptStringInAnAttribute)
