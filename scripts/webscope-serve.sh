@@ -2,6 +2,7 @@
 # Serves Webscope through lighttpd (mod_cgi) on 127.0.0.1.
 #
 #   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]
+#                            [--reader NAME]
 #   webscope-serve.sh stop   [--site DIR]
 #   webscope-serve.sh status [--site DIR]
 #
@@ -17,7 +18,11 @@
 # the grants back. "localhost:" aliases go through the local Firebird server,
 # started here when the alias file has one; the server login reaches the
 # program only, through the CGI environment: ISC_USER and ISC_PASSWORD when
-# set, otherwise the package's SYSDBA login.
+# set, otherwise the package's SYSDBA login. With --reader NAME the program
+# logs in as NAME instead, a server user made (or given a new password) here
+# with the password in WEBSCOPE_READER_PASSWORD, that holds SELECT on the
+# tables of the server aliases' databases and nothing else; stop revokes its
+# grants and drops it. Its password reaches only the program's environment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -29,6 +34,7 @@ aliases=$build/bin/Firebird_Aliases.ini
 site=$build/webscope-site
 program=$build/bin/webscope
 settings=
+reader=
 while [ $# -gt 0 ]; do
   case $1 in
     --port) port=$2; shift 2 ;;
@@ -36,6 +42,7 @@ while [ $# -gt 0 ]; do
     --site) site=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
     --settings) settings=$2; shift 2 ;;
+    --reader) reader=$2; shift 2 ;;
     *) echo "webscope-serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -43,6 +50,7 @@ run=$site/run
 pidfile=$run/lighttpd.pid
 config_home=$run/config
 grants=$site/granted
+reader_record=$site/reader
 lock_folder=/tmp/firebird
 
 running() {
@@ -59,6 +67,7 @@ stop() {
   fi
   rm -f "$pidfile"
   revoke_grants
+  drop_reader
   rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$site/htdocs/Webscope.exe" "$site/htdocs/Webscope.ini"
 }
 
@@ -144,13 +153,80 @@ config_string() {
   printf '"%s"' "${text//\"/\\\"}"
 }
 
-login() {
-  local user=${ISC_USER:-} password=${ISC_PASSWORD:-} file=/etc/firebird/3.0/SYSDBA.password
-  if [ -z "$password" ] && [ -r "$file" ]; then
-    user=$(sed -n 's/^ISC_USER="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$file")
-    password=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$file")
+# The administrator's login: ISC_USER and ISC_PASSWORD when set, else the
+# package's SYSDBA login. Sets admin_user and admin_password.
+admin_login() {
+  local file=/etc/firebird/3.0/SYSDBA.password
+  admin_user=${ISC_USER:-}
+  admin_password=${ISC_PASSWORD:-}
+  if [ -z "$admin_password" ] && [ -r "$file" ]; then
+    admin_user=$(sed -n 's/^ISC_USER="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$file")
+    admin_password=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$file")
   fi
-  printf '"ISC_USER" => %s, "ISC_PASSWORD" => %s' "$(config_string "${user:-SYSDBA}")" "$(config_string "$password")"
+  admin_user=${admin_user:-SYSDBA}
+}
+
+login() {
+  if [ -n "$reader" ]; then
+    printf '"ISC_USER" => %s, "ISC_PASSWORD" => %s' "$(config_string "$reader")" \
+      "$(config_string "$WEBSCOPE_READER_PASSWORD")"
+    return
+  fi
+  admin_login
+  printf '"ISC_USER" => %s, "ISC_PASSWORD" => %s' "$(config_string "$admin_user")" "$(config_string "$admin_password")"
+}
+
+# Runs SQL (standard input) on a server database as the administrator.
+admin_sql() {
+  admin_login
+  ISC_USER=$admin_user ISC_PASSWORD=$admin_password isql-fb -q -bail "$1"
+}
+
+# The server aliases' locations ("host:path") in the alias file.
+server_locations() {
+  sed -n 's/\r$//; s/^[^=;#[]*=[[:space:]]*\([A-Za-z0-9.-]*\(\/[0-9]*\)\{0,1\}:.*[^[:space:]]\)[[:space:]]*$/\1/p' "$1"
+}
+
+sql_text() {
+  printf "'%s'" "${1//\'/\'\'}"
+}
+
+# The reader: a server user holding SELECT on each user table of each server
+# alias's database; recorded for stop.
+make_reader() {
+  [ -n "$reader" ] || return 0
+  [[ $reader =~ ^[A-Za-z][A-Za-z0-9_]*$ ]] || { echo "webscope-serve.sh: the reader's name must be a plain identifier" >&2; exit 2; }
+  [ -n "${WEBSCOPE_READER_PASSWORD:-}" ] || { echo "webscope-serve.sh: --reader needs WEBSCOPE_READER_PASSWORD" >&2; exit 2; }
+  local location first=1 tables
+  while IFS= read -r location; do
+    [ -n "$location" ] || continue
+    if [ $first = 1 ]; then
+      printf 'create or alter user %s password %s;\ncommit;\n' "$reader" "$(sql_text "$WEBSCOPE_READER_PASSWORD")" |
+        admin_sql "$location" >/dev/null
+      printf 'name %s\nuser %s\n' "$reader" "$location" > "$reader_record"
+      first=0
+    fi
+    tables=$(printf 'set heading off;\nselect trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null;\n' |
+      admin_sql "$location" | sed 's/[[:space:]]*$//; /^$/d')
+    { while IFS= read -r table; do
+        printf 'grant select on "%s" to user %s;\n' "${table//\"/\"\"}" "$reader"
+      done <<< "$tables"
+      echo "commit;"
+    } | admin_sql "$location" >/dev/null
+    echo "grants $location" >> "$reader_record"
+  done < <(server_locations "$1")
+}
+
+drop_reader() {
+  [ -f "$reader_record" ] || return 0
+  local kind location name
+  name=$(sed -n 's/^name //p' "$reader_record")
+  while read -r kind location; do
+    [ "$kind" = grants ] && printf 'revoke all on all from user %s;\ncommit;\n' "$name" | admin_sql "$location" >/dev/null 2>&1 || true
+  done < "$reader_record"
+  location=$(sed -n 's/^user //p' "$reader_record")
+  [ -z "$location" ] || printf 'drop user %s;\ncommit;\n' "$name" | admin_sql "$location" >/dev/null 2>&1 || true
+  rm -f "$reader_record"
 }
 
 start() {
@@ -205,6 +281,7 @@ CONF
   )
   if uses_server "$alias_copy"; then
     bash "$root/scripts/firebird-server.sh" start >/dev/null
+    make_reader "$alias_copy"
   fi
   lighttpd -f "$config"
   for _ in $(seq 50); do

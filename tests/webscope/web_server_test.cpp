@@ -2,6 +2,9 @@
 // on databases served by the local Firebird server: parallel requests, and a
 // visit in headless Chromium.
 
+#include "IBDatabase.h"
+#include "IBQuery.h"
+#include "IBTransaction.h"
 #include "cgi_request.h"
 #include "headless_browser.h"
 #include "test_database.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
@@ -24,7 +28,8 @@ const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
 class ServedSite {
 public:
     // settings: the text of Webscope.ini beside the program; empty: none.
-    explicit ServedSite(const std::string& aliases, const std::string& settings = {})
+    explicit ServedSite(const std::string& aliases, const std::string& settings = {},
+                        const std::vector<std::string>& moreOptions = {})
         : port(testsupport::freeLocalPort())
     {
         testsupport::writeFile(folder.file("aliases.ini"), aliases);
@@ -34,6 +39,7 @@ public:
             testsupport::writeFile(folder.file("Webscope.ini"), settings);
             options.insert(options.end(), {"--settings", folder.file("Webscope.ini")});
         }
+        options.insert(options.end(), moreOptions.begin(), moreOptions.end());
         testsupport::ProcessResult r = Script("start", options);
         if (r.exitCode != 0)
             throw std::runtime_error("the web server did not start: " + r.err);
@@ -179,6 +185,78 @@ TEST(WebscopeServed, CompressesThePageForClientsThatAcceptIt)
     EXPECT_FALSE(Contains(fetch({"-D", "-", "-o", "/dev/null"}), "Content-Encoding")) << "not asked for";
     EXPECT_EQ(fetch({"--compressed"}), plain);
     EXPECT_TRUE(Contains(plain, "<TD><pre>axle</pre></TD>")) << plain;
+}
+
+// What a login may do through the client library directly: "read" when
+// the select gives its rows, else the server's message.
+std::string TryAs(const std::string& location, const std::string& user, const std::string& password,
+                  const std::string& sql)
+{
+    try {
+        TIBDatabase database;
+        TIBTransaction transaction;
+        TIBQuery query;
+        database.SetDatabaseName(location);
+        database.SetUserName(user);
+        database.SetPassword(password);
+        transaction.SetDefaultDatabase(&database);
+        database.SetDefaultTransaction(&transaction);
+        query.SetDatabase(&database);
+        query.SetTransaction(&transaction);
+        database.Open();
+        query.SetSQL(sql);
+        if (sql.starts_with("select")) {
+            query.Open();
+            return "read";
+        }
+        query.ExecSQL();
+        return "written";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+// Through the server as the reader: SELECT on the tables there were at
+// start, nothing else, even asked directly; its password in no page; stop
+// drops it.
+TEST(WebscopeServed, ReaderMayOnlyReadTheTablesOfItsGrants)
+{
+    TestDatabase db("CREATE TABLE PARTS (ID INTEGER); INSERT INTO PARTS VALUES (41);", TestDatabase::Access::Server);
+    const std::string reader = "FBSUITE_READER";
+    const std::string password = "r'd;\"x";
+    setenv("WEBSCOPE_READER_PASSWORD", password.c_str(), 1);
+    {
+        ServedSite site(AliasFile({{"Main", db.location()}}), {}, {"--reader", reader});
+        unsetenv("WEBSCOPE_READER_PASSWORD");
+        db.isql("CREATE TABLE SECRET (X INTEGER);\nINSERT INTO SECRET VALUES (7);\n");
+        auto page = [&](const std::string& table) {
+            return testsupport::runProcess("curl", {"-s", "--max-time", "60", "--data-binary",
+                                                    "Databases=Main&Old_Database=Main&tables=" + table, site.Url()})
+                .out;
+        };
+        const std::string parts = page("PARTS");
+        EXPECT_TRUE(Contains(parts, "<TD><pre>41</pre></TD>")) << parts;
+        const std::string secret = page("SECRET");
+        EXPECT_TRUE(Contains(secret, "<li>sql = select * from &quot;SECRET&quot;</ul>")) << secret;
+        EXPECT_FALSE(Contains(secret, "<pre>7</pre>")) << secret;
+        EXPECT_FALSE(Contains(parts + secret, password));
+
+        struct Case {
+            const char* sql;
+            const char* outcome;
+        } cases[] = {
+            {"select * from PARTS", "read"},
+            {"select * from SECRET", "no permission for SELECT access to TABLE SECRET"},
+            {"insert into PARTS values (1)", "no permission for INSERT access to TABLE PARTS"},
+            {"update PARTS set ID = 0", "no permission for UPDATE access to TABLE PARTS"},
+            {"delete from PARTS", "no permission for DELETE access to TABLE PARTS"},
+            {"create table MINE (X INTEGER)", "CREATE TABLE MINE failed"},
+        };
+        for (const Case& c : cases)
+            EXPECT_TRUE(Contains(TryAs(db.location(), reader, password, c.sql), c.outcome)) << c.sql;
+    }
+    EXPECT_TRUE(Contains(TryAs(db.location(), reader, password, "select * from PARTS"),
+                         "Your user name and password are not defined"));
 }
 
 // What the page in the browser shows: titles with their colour, the first
