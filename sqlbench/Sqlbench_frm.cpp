@@ -270,11 +270,6 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
         ShowStatementStatus(result.RowsChanged);
 }
 
-bool TForm1::OpensAsResult(const std::string& SQL)
-{
-    return ::OpensAsResult(Child_DataModule, SQL);
-}
-
 void TForm1::Cancel_UIButtonClick()
 {
     Job->Cancel();

@@ -49,8 +49,6 @@ public:
     void Export_UIButtonClick();
     // The export's file chooser (a save dialog); an empty name exports nothing.
     std::function<QString()> ChooseExportFile;
-    // Whether the text is opened as a result set rather than executed.
-    bool OpensAsResult(const std::string& SQL);
     bool Running() const { return Job->Running(); }
 
     QWidget* Panel3;
