@@ -15,20 +15,11 @@ using testsupport::TestDatabase;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(SqlbenchWindow, AnExportToAFullDiskSaysWhyAndLeavesThePreviousFile)
 {
-    testsupport::SmallTmpfs disk(64);
-    if (!disk.mounted())
-        GTEST_SKIP() << "a tmpfs can be mounted only as root";
+    const SmallTmpfs disk(folder.file("disk"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
     TestDatabase db(PartsSchema);
     Start("[Databases]\r\nStock = " + db.location() + "\r\n");
     Run("Stock", "select first 400 a.RDB$TYPE, cast(lpad('', 400, 'x') as varchar(400)) "
@@ -43,7 +34,7 @@ TEST_F(SqlbenchWindow, AnExportToAFullDiskSaysWhyAndLeavesThePreviousFile)
     const QString status = form->statusBar()->currentMessage();
     EXPECT_TRUE(status.startsWith("Export failed: ") && status.contains("No space left on device")) << status.toStdString();
     EXPECT_EQ(readFile(target), "previous\r\n");
-    EXPECT_EQ(FilesIn(disk.path()), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(disk.Contents(), std::vector<std::string>{"out.csv"});
 }
 
 class SqlbenchHistory : public SqlbenchWindow {
