@@ -10,6 +10,7 @@ packages=(
   lighttpd curl xvfb xauth chromium chromium-driver procps
   time bc
   desktop-file-utils dpkg-dev ccache
+  firebird3.0-examples
 )
 
 missing=()
