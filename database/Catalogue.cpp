@@ -20,6 +20,13 @@ const char* const kRelationSql =
 // A domain of the user's, not one the engine made for a column's own type.
 const char* const kUserDomain = "f.RDB$FIELD_NAME not starting with 'RDB$'";
 
+// The constraint a column's NOT NULL makes (the engine keeps the column's
+// name where a check keeps its trigger's).
+const char* const kNotNullConstraint =
+    "(select rc.RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS rc join RDB$CHECK_CONSTRAINTS cc "
+    "on cc.RDB$CONSTRAINT_NAME = rc.RDB$CONSTRAINT_NAME where rc.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+    "and rc.RDB$CONSTRAINT_TYPE = 'NOT NULL' and cc.RDB$TRIGGER_NAME = rf.RDB$FIELD_NAME)";
+
 using TSegments = std::map<std::string, std::vector<std::string>>;
 
 std::vector<std::string> RelationNames(TIBDatabase& database, const char* viewTest)
@@ -69,6 +76,7 @@ private:
         std::string sql = "select rf.RDB$FIELD_NAME, iif(" + std::string(kUserDomain) +
                           ", f.RDB$FIELD_NAME, null), rf.RDB$NULL_FLAG, rf.RDB$DEFAULT_SOURCE, "
                           "f.RDB$COMPUTED_SOURCE, rf.RDB$GENERATOR_NAME, rf.RDB$DESCRIPTION, " +
+                          kNotNullConstraint + ", " +
                           kTypeColumns +
                           " from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE" +
                           TypeJoins("coalesce(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID)") +
@@ -82,7 +90,8 @@ private:
             c.ComputedSource = CellText(row, 4);
             c.Identity = !CellText(row, 5).empty();
             c.Comment = CellText(row, 6);
-            c.Type = ReadType(FRead, row, 7, FCharacterSet);
+            c.NotNullConstraint = CellText(row, 7);
+            c.Type = ReadType(FRead, row, 8, FCharacterSet);
             r.Columns.push_back(c);
         }
     }

@@ -31,6 +31,7 @@ struct TCatalogueColumn {
     std::string Domain;        // a domain of the user's; empty for a column's own type
     TCatalogueType Type;       // the type itself, the domain's where one is used
     bool NotNull = false;      // declared on the column (a domain's own is in the domain)
+    std::string NotNullConstraint; // the name of that declaration
     std::string DefaultSource; // the column's own, as stored
     std::string ComputedSource; // "(A || B)" for a computed column
     bool Identity = false;

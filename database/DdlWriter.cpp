@@ -38,7 +38,9 @@ std::string TypeText(const TCatalogueType& type)
 // Engine-made names (INTEG_n) are left for the engine to make again.
 std::string ConstraintPrefix(const std::string& name)
 {
-    return name.starts_with("INTEG_") ? std::string() : "CONSTRAINT " + SqlIdentifier(name) + " ";
+    if (name.empty() || name.starts_with("INTEG_"))
+        return {};
+    return "CONSTRAINT " + SqlIdentifier(name) + " ";
 }
 
 std::string UsingIndex(const TCatalogueKey& key)
@@ -116,7 +118,7 @@ std::string ColumnDefinition(const TCatalogueRelation& r, const TCatalogueColumn
     if (!c.DefaultSource.empty())
         text += " " + c.DefaultSource;
     if (c.NotNull)
-        text += " NOT NULL";
+        text += " " + ConstraintPrefix(c.NotNullConstraint) + "NOT NULL";
     std::string inherited = domain ? domain->Type.Collation : std::string();
     if (!c.Type.Collation.empty() && c.Type.Collation != inherited)
         text += " COLLATE " + c.Type.Collation;

@@ -105,12 +105,14 @@ TEST(DdlWriter, QuotedNamesSurviveTheRoundTrip)
 {
     const char* schema = R"(
 create domain "FIRSTNAME" as varchar(15);
-create table "Order Lines" ("select" integer not null primary key, "FIRSTNAME" "FIRSTNAME", ACTION integer);
+create table "Order Lines" ("select" integer constraint "line number" not null primary key, "FIRSTNAME" "FIRSTNAME",
+  ACTION integer);
 create index "by action" on "Order Lines" (ACTION);
 )";
     testsupport::TestDatabase source(schema);
     std::string script = WriteDdl(Relations(source.location(), {"Order Lines"}));
-    EXPECT_NE(script.find("CREATE TABLE \"Order Lines\" (\"select\" INTEGER NOT NULL,\n        \"FIRSTNAME\" "
+    EXPECT_NE(script.find("CREATE TABLE \"Order Lines\" (\"select\" INTEGER CONSTRAINT \"line number\" NOT NULL,"
+                          "\n        \"FIRSTNAME\" "
                           "\"FIRSTNAME\",\n        ACTION INTEGER"),
               std::string::npos)
         << script;
