@@ -1,14 +1,15 @@
 #pragma once
 // A small order book with one of each thing the catalogue describes: a
 // domain with default, NOT NULL and check, character sets and a collation,
-// a computed column, an array, keys with a cascading foreign key, a check,
-// plain, descending, expression and inactive indices, two triggers using a
-// generator, a view and comments.
+// a computed column, an array, keys (one on a descending index of its own
+// name), a cascading foreign key, a check, plain, descending, expression and
+// inactive indices, two triggers using a generator, a view and comments.
 
 inline const char* const kOrderBookSchema = R"(
 create domain AMOUNT as numeric(12, 2) default 0 not null check (value >= 0);
 create generator ORDER_NO;
-create table CUSTOMER (ID integer not null primary key, NAME varchar(30) collate UNICODE_CI_AI);
+create table CUSTOMER (ID integer not null, NAME varchar(30) collate UNICODE_CI_AI,
+  constraint CUSTOMER_KEY primary key (ID) using descending index CUSTOMER_BY_ID_DOWN);
 create table ORDERS (
   ORDER_NO integer not null,
   CUSTOMER_ID integer,

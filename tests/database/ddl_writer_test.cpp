@@ -96,6 +96,7 @@ TEST(DdlWriter, ScriptMakesTheSameTablesViewsAndTheirPartsAgain)
     target.isql(script);
     EXPECT_EQ(WriteDdl(Relations(target.location(), names)), script);
     EXPECT_NE(script.find("ALTER INDEX ORDERS_TAX INACTIVE;"), std::string::npos) << script;
+    EXPECT_NE(script.find("USING DESCENDING INDEX CUSTOMER_BY_ID_DOWN"), std::string::npos) << script;
     EXPECT_NE(script.find("COMMENT ON    COLUMN    ORDERS.TAX IS 'Tax, in the order''s currency';"),
               std::string::npos)
         << script;
