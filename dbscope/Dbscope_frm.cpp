@@ -77,6 +77,7 @@ void TForm1::CreateComponents()
     PopupMenu_DatabasePath = AliasTree->CopyDatabasePath;
     PageControl1 = new QTabWidget(Splitter1);
     CreateDataPage();
+    StructurePages = new TStructurePages(*PageControl1);
     RowCountStatus = new TRowCountStatus(*StatusBar1, *DBGrid1);
     RowCount_Label = RowCountStatus->Label;
     CountRows_Button = RowCountStatus->Button;
@@ -253,6 +254,7 @@ void TForm1::FormCreate()
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
     FilterReopen->Stop();
+    StructurePages->Stop();
     if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
@@ -263,6 +265,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
         if (Child_DataModule.IBDatabase_Basic->Connected())
             AliasTree->AddTables(*Child_DataModule.ListTables());
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
+        StructurePages->Hide();
         break;
     case 2:
         SelectAlias(Caption(*Node->parent()));
@@ -270,6 +273,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
         FilterBar->ResetFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
+        StructurePages->Show(*Child_DataModule.IBDatabase_Basic, CurrentTable);
         LayoutStore->ApplyGridHeight(*Splitter2);
         break;
     default:
@@ -309,6 +313,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
         FilterReopen->Stop();
+        StructurePages->Stop();
         if (!DBGrid1->StoreEditor()) {
             event->ignore();
             return;

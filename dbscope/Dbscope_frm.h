@@ -16,6 +16,7 @@
 #include "Memo.h"
 #include "RowCounter.h"
 #include "RowCountStatus.h"
+#include "StructurePages.h"
 #include "TableFilter.h"
 #include "ktINI_File.h"
 
@@ -122,6 +123,8 @@ public:
     std::unique_ptr<TLayoutStore> LayoutStore;
     // In the status line: the rows read, and the full count on request.
     TRowCountStatus* RowCountStatus;
+    // The Structure and DDL tabs beside Data.
+    TStructurePages* StructurePages;
     QLabel* RowCount_Label;
     QToolButton* CountRows_Button;
     TRowCounter* RowCounter1;
