@@ -1,6 +1,7 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "Catalogue.h"
 #include "CellsCopy.h"
 #include "ErrorBox.h"
 #include "ExportProgress.h"
@@ -263,13 +264,16 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     case 1:
         SelectAlias(Caption(*Node));
         if (Child_DataModule.IBDatabase_Basic->Connected())
-            AliasTree->AddTables(*Child_DataModule.ListTables());
+            AliasTree->AddTables(*Child_DataModule.ListTables(),
+                                 TCatalogue(*Child_DataModule.IBDatabase_Basic).ViewNames());
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
         StructurePages->Hide();
         break;
     case 2:
         SelectAlias(Caption(*Node->parent()));
         CurrentTable = Caption(*Node);
+        CurrentIsView = IsViewNode(*Node);
+        Allow_Edits_CheckBox->setEnabled(!CurrentIsView);
         FilterBar->ResetFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
@@ -338,7 +342,7 @@ void TForm1::BindDataControls(TDataSource* DataSource)
 void TForm1::Allow_Edits_CheckBoxClick()
 {
     FilterReopen->Stop();
-    if (Allow_Edits_CheckBox->isChecked()) {
+    if (Allow_Edits_CheckBox->isChecked() && !CurrentIsView) {
         BindDataControls(Child_DataModule.Table_DataSource.get());
         OpenTableForEdit(CurrentTable);
     } else {

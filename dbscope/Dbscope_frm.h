@@ -131,6 +131,8 @@ public:
 
     // --- window state
     std::string CurrentTable;
+    // A view opens in query mode only (Allow Edits is disabled on it).
+    bool CurrentIsView = false;
     std::string SortSuffix;
     // The query mode's sort, for reopening with the filter: field (empty: none) and direction.
     std::string SortedField;

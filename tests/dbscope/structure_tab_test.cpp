@@ -39,5 +39,30 @@ TEST_F(DbscopeWindow, SelectingATableFillsItsStructureAndDdlTabs)
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
+TEST_F(DbscopeWindow, AViewIsListedAfterTheTablesAndOpensReadOnlyWithItsStructure)
+{
+    Start();
+    SelectTable("stock", "COLOURS");
+    if (!form->Allow_Edits_CheckBox->isChecked())
+        form->Allow_Edits_CheckBox->click();
+    ASSERT_EQ(form->DBGrid1->DataSource(), session->Table_DataSource.get());
+    EXPECT_FALSE(IsViewNode(*Table("stock", "COLOURS")));
+    ASSERT_TRUE(IsViewNode(*Table("stock", "WARM_COLOURS")));
+
+    SelectTable("stock", "WARM_COLOURS");
+    EXPECT_FALSE(form->Allow_Edits_CheckBox->isEnabled());
+    EXPECT_EQ(form->DBGrid1->DataSource(), session->Query_DataSource.get());
+    EXPECT_EQ(ColumnTexts(1), (std::vector<std::string>{"red", "amber"}));
+    TStructureView* structure = form->StructurePages->Structure;
+    QTRY_COMPARE_WITH_TIMEOUT(structure->Columns->rowCount(), 3, 30000);
+    EXPECT_TRUE(form->StructurePages->Ddl->toPlainText().contains("CREATE VIEW WARM_COLOURS (ID, NAME, SHADE) AS"));
+
+    SelectTable("stock", "COLOURS");
+    EXPECT_TRUE(form->Allow_Edits_CheckBox->isEnabled());
+    EXPECT_TRUE(form->Allow_Edits_CheckBox->isChecked());
+    EXPECT_EQ(form->DBGrid1->DataSource(), session->Table_DataSource.get()) << "a table opens for edits again";
+    EXPECT_TRUE(errorBox.Messages.empty());
+}
+
 } // namespace
 } // namespace windowtest
