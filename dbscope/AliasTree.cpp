@@ -25,6 +25,9 @@ bool RightButtonEvent(const QEvent& event)
     }
 }
 
+// Marks a view's node.
+constexpr int kViewRole = Qt::UserRole + 1;
+
 } // namespace
 
 int NodeLevel(const QTreeWidgetItem& node)
@@ -38,6 +41,11 @@ int NodeLevel(const QTreeWidgetItem& node)
 std::string Caption(const QTreeWidgetItem& node)
 {
     return node.text(0).toStdString();
+}
+
+bool IsViewNode(const QTreeWidgetItem& node)
+{
+    return node.data(0, kViewRole).toBool();
 }
 
 void CopyToClipboard(const std::string& text)
@@ -96,13 +104,21 @@ void TAliasTree::SetAliases(const TStringList& aliases)
     root->setExpanded(true);
 }
 
-void TAliasTree::AddTables(const TStringList& tables)
+void TAliasTree::AddTables(const TStringList& tables, const std::vector<std::string>& views)
 {
     QTreeWidgetItem* node = Tree->currentItem();
     if (!node || NodeLevel(*node) != 1 || node->childCount() > 0)
         return;
     for (const std::string& table : tables)
         new QTreeWidgetItem(node, QStringList(QString::fromStdString(table)));
+    for (const std::string& view : views) {
+        auto* item = new QTreeWidgetItem(node, QStringList(QString::fromStdString(view)));
+        item->setData(0, kViewRole, true);
+        item->setToolTip(0, QStringLiteral("View"));
+        QFont font = item->font(0);
+        font.setItalic(true);
+        item->setFont(0, font);
+    }
     node->setExpanded(true);
 }
 

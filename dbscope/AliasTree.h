@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include "TStringList.h"
 
 class QAction;
@@ -22,6 +23,8 @@ class QWidget;
 // 0 for the root, 1 for an alias, 2 for a table.
 int NodeLevel(const QTreeWidgetItem& node);
 std::string Caption(const QTreeWidgetItem& node);
+// A view's node below an alias (shown in italics, "View" as its tooltip).
+bool IsViewNode(const QTreeWidgetItem& node);
 // Puts the text on the clipboard in place of what it held.
 void CopyToClipboard(const std::string& text);
 
@@ -34,8 +37,9 @@ public:
 
     // The root and one node per alias.
     void SetAliases(const TStringList& aliases);
-    // The tables below the selected alias node, unless it has them already.
-    void AddTables(const TStringList& tables);
+    // The tables below the selected alias node, then its views marked as
+    // views, unless it has them already.
+    void AddTables(const TStringList& tables, const std::vector<std::string>& views = {});
 
     QTreeWidget* const Tree;
     QMenu* const PopupMenu;

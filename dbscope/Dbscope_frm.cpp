@@ -1,6 +1,7 @@
 #include "Dbscope_frm.h"
 
 #include "AliasNames.h"
+#include "Catalogue.h"
 #include "CellsCopy.h"
 #include "ErrorBox.h"
 #include "SelectBuilder.h"
@@ -78,6 +79,7 @@ void TForm1::CreateComponents()
     PopupMenu_DatabasePath = AliasTree->CopyDatabasePath;
     PageControl1 = new QTabWidget(Splitter1);
     CreateDataPage();
+    StructurePages = new TStructurePages(*PageControl1);
     RowCountStatus = new TRowCountStatus(*StatusBar1, *DBGrid1);
     RowCount_Label = RowCountStatus->Label;
     CountRows_Button = RowCountStatus->Button;
@@ -209,6 +211,7 @@ void TForm1::FormCreate()
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
     FilterReopen->Stop();
+    StructurePages->Stop();
     if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
@@ -217,15 +220,20 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     case 1:
         SelectAlias(Caption(*Node));
         if (Child_DataModule.IBDatabase_Basic->Connected())
-            AliasTree->AddTables(*Child_DataModule.ListTables());
+            AliasTree->AddTables(*Child_DataModule.ListTables(),
+                                 TCatalogue(*Child_DataModule.IBDatabase_Basic).ViewNames());
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
+        StructurePages->Hide();
         break;
     case 2:
         SelectAlias(Caption(*Node->parent()));
         CurrentTable = Caption(*Node);
+        CurrentIsView = IsViewNode(*Node);
+        Allow_Edits_CheckBox->setEnabled(!CurrentIsView);
         FilterBar->ResetFor(WidthSection());
         Allow_Edits_CheckBoxClick();
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), true);
+        StructurePages->Show(*Child_DataModule.IBDatabase_Basic, CurrentTable);
         LayoutStore->ApplyGridHeight(*Splitter2);
         break;
     default:
@@ -266,6 +274,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     try {
         FilterReopen->Stop();
         Exporter->Stop();
+        StructurePages->Stop();
         if (!DBGrid1->StoreEditor()) {
             event->ignore();
             return;
@@ -290,7 +299,7 @@ void TForm1::BindDataControls(TDataSource* DataSource)
 void TForm1::Allow_Edits_CheckBoxClick()
 {
     FilterReopen->Stop();
-    if (Allow_Edits_CheckBox->isChecked()) {
+    if (Allow_Edits_CheckBox->isChecked() && !CurrentIsView) {
         BindDataControls(Child_DataModule.Table_DataSource.get());
         OpenTableForEdit(CurrentTable);
     } else {

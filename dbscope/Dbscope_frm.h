@@ -19,6 +19,7 @@
 #include "RowCounter.h"
 #include "RowCountStatus.h"
 #include "SelectBuilder.h"
+#include "StructurePages.h"
 #include "TableFilter.h"
 #include "ktINI_File.h"
 
@@ -127,12 +128,16 @@ public:
     std::unique_ptr<TLayoutStore> LayoutStore;
     // In the status line: the rows read, and the full count on request.
     TRowCountStatus* RowCountStatus;
+    // The Structure and DDL tabs beside Data.
+    TStructurePages* StructurePages;
     QLabel* RowCount_Label;
     QToolButton* CountRows_Button;
     TRowCounter* RowCounter1;
 
     // --- window state
     std::string CurrentTable;
+    // A view opens in query mode only (Allow Edits is disabled on it).
+    bool CurrentIsView = false;
     std::string SortSuffix;
     // The query mode's sort, for reopening with the filter: field (empty: none) and direction.
     std::string SortedField;

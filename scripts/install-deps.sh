@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils dpkg-dev ccache
   lintian appstream
   acl lighttpd-mod-deflate
+  firebird3.0-examples
 )
 
 missing=()

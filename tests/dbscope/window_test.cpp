@@ -61,8 +61,8 @@ TEST_F(DbscopeWindow, SelectingAnAliasConnectsAndListsItsTablesOnce)
     SelectAlias("stock");
     EXPECT_EQ(session->DatabaseAlias(), "stock");
     EXPECT_TRUE(session->IBDatabase_Basic->Connected());
-    // User tables in the server's order: no view, no system table.
-    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME"}));
+    // User tables in the server's order, then the views: no system table.
+    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME", "WARM_COLOURS"}));
     EXPECT_TRUE(Alias("stock")->isExpanded());
     EXPECT_FALSE(DataPageShown());
 
@@ -73,7 +73,8 @@ TEST_F(DbscopeWindow, SelectingAnAliasConnectsAndListsItsTablesOnce)
     SelectAlias("sales");
     EXPECT_EQ(Captions(Alias("sales")), std::vector<std::string>{"ORDERS"});
     SelectAlias("stock");
-    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME"})) << "read once";
+    EXPECT_EQ(Captions(Alias("stock")), (std::vector<std::string>{"COLOURS", "ODD\"NAME", "WARM_COLOURS"}))
+        << "read once";
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
