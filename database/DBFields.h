@@ -2,41 +2,14 @@
 // Fields of a data set: the columns of its result, each reading and writing
 // the value of the data set's current row.
 
+#include "DBValues.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class TDataSet;
 
-enum class TFieldType {
-    ftUnknown,
-    ftString,   // CHAR, VARCHAR
-    ftSmallint,
-    ftInteger,
-    ftLargeint,
-    ftBCD,      // NUMERIC / DECIMAL with a scale: exact, shown with its digits after the point
-    ftFloat,    // FLOAT, DOUBLE PRECISION
-    ftBoolean,
-    ftDate,
-    ftTime,
-    ftDateTime, // TIMESTAMP
-    ftMemo,     // text BLOB
-    ftBlob,     // binary BLOB (and arrays)
-};
-
 const char* FieldTypeName(TFieldType type);
-
-// One cell. Data holds the value in its canonical text form (the display
-// text) for every type but ftBlob, where it holds nothing: binary BLOBs are
-// read only when written.
-struct TFieldValue {
-    bool Null = true;
-    std::string Data;
-
-    bool operator==(const TFieldValue&) const = default;
-};
-
-using TRow = std::vector<TFieldValue>;
 
 class TField {
 public:

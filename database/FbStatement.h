@@ -3,20 +3,12 @@
 // cursor, and the conversion of result rows into field values. Used inside
 // the layer only.
 
-#include "DBFields.h"
+#include "DBValues.h"
 #include "FbClient.h"
 #include "RowStore.h"
 
 #include <string>
 #include <vector>
-
-// A statement parameter. The value travels as text and the server converts
-// it to the parameter's type; BLOB parameters are written as BLOBs; a raw
-// one (a database key) is passed as the bytes it holds.
-struct TFbParam {
-    TFieldValue Value;
-    bool Raw = false;
-};
 
 struct TFbColumn {
     std::string Name;      // the alias, i.e. the name the result shows

@@ -5,7 +5,8 @@
 #include "IBDatabase.h"
 #include "IBTransaction.h"
 
-TIBForwardQuery::TIBForwardQuery(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql)
+TIBForwardQuery::TIBForwardQuery(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql,
+                                 const std::vector<TFieldValue>& params)
 {
     if (!transaction.InTransaction())
         transaction.StartTransaction();
@@ -13,7 +14,10 @@ TIBForwardQuery::TIBForwardQuery(TIBDatabase& database, TIBTransaction& transact
     if (!FStatement->ReturnsRows())
         throw EDatabaseError("The statement returns no rows");
     FColumns = static_cast<int>(FStatement->Columns().size());
-    FStatement->OpenCursor(transaction.CheckedHandle());
+    std::vector<TFbParam> values;
+    for (const TFieldValue& value : params)
+        values.push_back({value});
+    FStatement->OpenCursor(transaction.CheckedHandle(), values);
 }
 
 TIBForwardQuery::~TIBForwardQuery() = default;

@@ -14,9 +14,12 @@ class TIBTransaction;
 
 class TIBForwardQuery {
 public:
-    // Prepares and opens `sql` in `transaction` (started when needed).
-    // EDatabaseError when it returns no rows; EIBInterBaseError from the server.
-    TIBForwardQuery(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql);
+    // Prepares and opens `sql` with the values of its parameters `params`
+    // (text the server converts; Null for NULL) in `transaction` (started
+    // when needed). EDatabaseError when it returns no rows; EIBInterBaseError
+    // from the server.
+    TIBForwardQuery(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql,
+                    const std::vector<TFieldValue>& params = {});
     ~TIBForwardQuery();
     TIBForwardQuery(const TIBForwardQuery&) = delete;
     TIBForwardQuery& operator=(const TIBForwardQuery&) = delete;

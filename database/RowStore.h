@@ -5,7 +5,7 @@
 // becomes display text only when it is asked for. Rows that were edited or
 // inserted are kept as text rows beside them.
 
-#include "DBFields.h"
+#include "DBValues.h"
 
 #include <array>
 #include <cstddef>

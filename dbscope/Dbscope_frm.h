@@ -5,13 +5,17 @@
 // of one field, a navigator, and the store of column widths per alias and
 // table in the program's own INI file.
 
+#include "AliasTree.h"
 #include "BackgroundReopen.h"
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
 #include "DBNavigator.h"
 #include "DBRichEdit.h"
+#include "FilterBar.h"
+#include "LayoutStore.h"
 #include "Memo.h"
 #include "RowCounter.h"
+#include "RowCountStatus.h"
 #include "TableFilter.h"
 #include "ktINI_File.h"
 
@@ -50,12 +54,6 @@ public:
     // --- event handlers
     void FormCreate();
     void TreeView1Change(QTreeWidgetItem* Node);
-    void TreeView1Click();
-    void TreeView1MouseMove(int X, int Y);
-    // True when the key was used (and is not to reach the tree).
-    bool TreeView1KeyDown(int Key, Qt::KeyboardModifiers Shift);
-    void Copy1Click();
-    void PopupMenu_DatabasePathClick();
     void Allow_Edits_CheckBoxClick();
     void Refresh_UIButtonClick();
     void DBGrid1TitleClick(int Column);
@@ -66,7 +64,6 @@ public:
 
     // --- operations
     void SelectAlias(const std::string& Alias);
-    void LoadTableNodes();
     void OpenTableForEdit(const std::string& Table);
     void OpenTableQuery(const std::string& Table);
     void ApplyColumnWidths();
@@ -90,6 +87,7 @@ public:
     void CountRowsClick();
 
     // --- components
+    TAliasTree* AliasTree;
     QTreeWidget* TreeView1;
     QSplitter* Splitter1;
     QTabWidget* PageControl1;
@@ -109,9 +107,8 @@ public:
     // The grid's popup menu.
     QMenu* GridPopupMenu;
     QAction* Export1;
-    // The filter bar above the grid: the column chooser ("all columns" first)
-    // and the text box; the filter applies after a short pause in typing.
-    QWidget* FilterBar;
+    // The filter bar above the grid; the filter applies after a short pause in typing.
+    TFilterBar* FilterBar;
     QComboBox* FilterColumn_ComboBox;
     QLineEdit* Filter_Edit;
     QTimer* FilterTimer;
@@ -122,7 +119,9 @@ public:
     QAction* Copy1;
     QAction* PopupMenu_DatabasePath;
     std::unique_ptr<TktINI_File> ktINI_File1;
+    std::unique_ptr<TLayoutStore> LayoutStore;
     // In the status line: the rows read, and the full count on request.
+    TRowCountStatus* RowCountStatus;
     QLabel* RowCount_Label;
     QToolButton* CountRows_Button;
     TRowCounter* RowCounter1;
@@ -130,8 +129,6 @@ public:
     // --- window state
     std::string CurrentTable;
     std::string SortSuffix;
-    int LastMouseX = 0;
-    int LastMouseY = 0;
     // The query mode's sort, for reopening with the filter: field (empty: none) and direction.
     std::string SortedField;
     bool SortedDescending = false;
@@ -141,12 +138,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Applies the restored tree width once the window has its size.
     void showEvent(QShowEvent* event) override;
-    // The tree's mouse moves and clicks (on its client area) and its keys.
+    // The grid's Ctrl+C.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateComponents();
-    void CreateTree();
     void CreateDataPage();
     void CreatePanel();
     void CreateFilterBar();
@@ -160,20 +156,13 @@ private:
     void BindDataControls(TDataSource* DataSource);
     // After an alias was selected: why it could not be opened, or nothing.
     void ShowConnectionStatus(const std::string& Alias);
-    // The node under the last mouse position when the pointer was on its caption.
-    QTreeWidgetItem* NodeUnderMouse() const;
     // The section of the column widths: alias "." table.
     std::string WidthSection() const;
-    // The filter of the text box on the chosen column (or all text columns).
-    TTableFilter CurrentFilter() const;
-    // Another table: the filter bar is emptied and its columns forgotten.
-    void ResetFilterFor(const std::string& section);
     // The chooser's columns from the open data set, when not known yet.
     void FillFilterColumns();
     // Colour and arrow on the sorted column's title after a reopening.
     void ShowSortMark();
-    void MarkSortedTitle(int column, bool descending);
-    // The filter's reopening, on the worker thread: only the data module is used.
+    // Reopenings with the filter (on the worker thread: only the data module is used).
     void ReopenTableFiltered(const TTableFilter& filter);
     void ReopenQueryFiltered(const TTableFilter& filter, const std::string& select);
     // Back on the window's thread, the grid bound again: why the filter could not be used, if it could not.
@@ -183,20 +172,6 @@ private:
     // " order by ..." of the shown rows' sort, or nothing.
     std::string ShownOrder() const;
 
-    // Shows the rows read (and the full count when known) in the status line.
-    void ShowRowCount();
-    void CountFinished(const QString& problem);
-    // The window's size, position and splitters in a section of the INI
-    // file of their own; saving rewrites only that section.
-    void RestoreGeometry();
-    void SaveGeometry();
-    void ApplyPendingGridHeight();
-
-    int PendingTreeWidth = -1;  // restored, applied when the window is shown
-    int PendingGridHeight = -1; // restored, applied when the page is first shown
-    qint64 FullRowCount = -1; // -1: not counted since the last opening
-    std::vector<TFilterColumn> FilterColumns;
-    std::string FilterSection; // alias "." table the filter bar belongs to
 
     TChild_DataModule& Child_DataModule;
 };

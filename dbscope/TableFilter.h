@@ -4,8 +4,7 @@
 // with the typed value converted by the database; all columns means any
 // text column. Values travel as statement parameters only.
 
-#include "DBFields.h"
-#include "FbStatement.h"
+#include "DBValues.h"
 
 #include <string>
 #include <vector>

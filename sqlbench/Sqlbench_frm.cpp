@@ -7,7 +7,7 @@
 #include "SqlHighlighter.h"
 #include "CountText.h"
 #include "DelimitedText.h"
-#include "TableExport.h"
+#include "CellsCopy.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
 

@@ -1,4 +1,4 @@
-#include "TableExport.h"
+#include "CellsCopy.h"
 
 #include "DelimitedText.h"
 

@@ -1,0 +1,38 @@
+#pragma once
+// The window's layout in its INI file: the column widths of each alias and
+// table (a section "alias.table", a key per column), and the window's size,
+// position and splitters in a section of their own. Saving rewrites only the
+// sections written.
+
+#include <string>
+
+class QSplitter;
+class QWidget;
+class TktINI_File;
+
+namespace gui {
+class TDBGrid;
+}
+
+class TLayoutStore {
+public:
+    explicit TLayoutStore(TktINI_File& ini) : FIni(ini) {}
+
+    void SaveColumnWidths(const gui::TDBGrid& grid, const std::string& section);
+    // Stored widths apply as they are, down to 0; a column without one keeps its width.
+    void ApplyColumnWidths(gui::TDBGrid& grid, const std::string& section) const;
+
+    // Size and position at once (a position off every screen is not
+    // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come.
+    void RestoreGeometry(QWidget& window);
+    // Once the window has its size.
+    void ApplyTreeWidth(QSplitter& splitter);
+    // Once the grid's page is first shown.
+    void ApplyGridHeight(QSplitter& splitter);
+    void SaveGeometry(const QWidget& window, const QSplitter& tree, const QSplitter& grid);
+
+private:
+    TktINI_File& FIni;
+    int FPendingTreeWidth = -1;
+    int FPendingGridHeight = -1;
+};

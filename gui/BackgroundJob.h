@@ -1,0 +1,76 @@
+#pragma once
+// Database work off the window's thread: one job at a time runs on a worker
+// thread, on the attachment it was given; Cancel asks the server to stop it,
+// again and again until the work has ended; the outcome comes back on the
+// window's thread. A job that is replaced or abandoned is waited for and its
+// late outcome dropped.
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class TIBDatabase;
+
+namespace gui {
+
+struct TJobOutcome {
+    std::exception_ptr Error; // what the work raised, if anything
+    bool Cancelled = false;   // Cancel, Stop or Abandon was asked for while it ran
+};
+
+class TBackgroundJob : public QObject {
+public:
+    using TWork = std::function<void()>;
+    using TFinished = std::function<void(const TJobOutcome&)>;
+
+    explicit TBackgroundJob(QObject* parent = nullptr);
+    // Abandons a running job.
+    ~TBackgroundJob() override;
+    TBackgroundJob(const TBackgroundJob&) = delete;
+    TBackgroundJob& operator=(const TBackgroundJob&) = delete;
+
+    // Abandons a running job, then runs `work` on a worker thread. `database`
+    // is the attachment the work uses: the one a cancel stops. `finished`
+    // gets the outcome on this object's thread once the work has ended.
+    void Start(TIBDatabase& database, TWork work, TFinished finished);
+    // True from Start until the outcome has been handed over (or dropped).
+    bool Running() const { return FWorker.joinable(); }
+
+    // Asks the server to stop the work, and asks again every CancelRepeatMs
+    // until it has ended; returns at once.
+    void Cancel();
+    // Whether the running job was asked to stop; the work may read it between
+    // its steps (any thread).
+    bool CancelRequested() const { return FCancelRequested; }
+    // Cancels and waits until the work has ended, then hands over its outcome.
+    void Stop();
+    // Cancels and waits until the work has ended; its outcome is dropped.
+    void Abandon();
+
+    int CancelRepeatMs = 100;
+
+private:
+    void WaitCancelling();
+    bool WaitFor(int milliseconds);
+    void Finish(unsigned generation);
+    void RepeatCancel();
+
+    std::thread FWorker;
+    std::mutex FMutex;
+    std::condition_variable FEnded;
+    bool FDone = false;            // under FMutex
+    std::exception_ptr FError;     // written by the worker before FDone
+    std::atomic<bool> FCancelRequested{false};
+    unsigned FGeneration = 0;      // tells a late notice of an earlier job apart
+    TIBDatabase* FDatabase = nullptr;
+    TFinished FFinished;
+    QTimer FCancelTimer;
+};
+
+} // namespace gui
