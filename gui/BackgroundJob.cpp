@@ -14,10 +14,11 @@ TBackgroundJob::TBackgroundJob(QObject* parent) : QObject(parent)
 
 TBackgroundJob::~TBackgroundJob() { Abandon(); }
 
-void TBackgroundJob::Start(TIBDatabase& database, TWork work, TFinished finished)
+void TBackgroundJob::Start(TIBDatabase& database, TWork work, TFinished finished, int cancelGraceMs)
 {
     Abandon();
     FDatabase = &database;
+    FCancelGraceMs = cancelGraceMs;
     FFinished = std::move(finished);
     FDone = false;
     FError = nullptr;
@@ -42,9 +43,13 @@ void TBackgroundJob::Start(TIBDatabase& database, TWork work, TFinished finished
 
 void TBackgroundJob::Cancel()
 {
-    if (!Running())
+    if (!Running() || FCancelRequested)
         return;
     FCancelRequested = true;
+    if (FCancelGraceMs > 0) {
+        FCancelTimer.start(FCancelGraceMs);
+        return;
+    }
     RepeatCancel();
     FCancelTimer.start(CancelRepeatMs);
 }
@@ -57,6 +62,7 @@ void TBackgroundJob::RepeatCancel()
     }
     // Between two requests of the work the server has nothing to stop: asked again.
     FDatabase->CancelOperation();
+    FCancelTimer.setInterval(CancelRepeatMs);
 }
 
 void TBackgroundJob::Stop()

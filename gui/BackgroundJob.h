@@ -38,17 +38,19 @@ public:
     // Abandons a running job, then runs `work` on a worker thread. `database`
     // is the attachment the work uses: the one a cancel stops. `finished`
     // gets the outcome on this object's thread once the work has ended.
-    void Start(TIBDatabase& database, TWork work, TFinished finished);
+    // Work that stops by itself at a safe point (it reads CancelRequested)
+    // gets `cancelGraceMs` to do so before Cancel asks the server.
+    void Start(TIBDatabase& database, TWork work, TFinished finished, int cancelGraceMs = 0);
     // True from Start until the outcome has been handed over (or dropped).
     bool Running() const { return FWorker.joinable(); }
 
-    // Asks the server to stop the work, and asks again every CancelRepeatMs
-    // until it has ended; returns at once.
+    // Asks the server to stop the work (after the job's grace), and asks again
+    // every CancelRepeatMs until it has ended; returns at once.
     void Cancel();
     // Whether the running job was asked to stop; the work may read it between
     // its steps (any thread).
     bool CancelRequested() const { return FCancelRequested; }
-    // Cancels and waits until the work has ended, then hands over its outcome.
+    // Cancels at once and waits until the work has ended, then hands over its outcome.
     void Stop();
     // Cancels and waits until the work has ended; its outcome is dropped.
     void Abandon();
@@ -69,6 +71,7 @@ private:
     std::atomic<bool> FCancelRequested{false};
     unsigned FGeneration = 0;      // tells a late notice of an earlier job apart
     TIBDatabase* FDatabase = nullptr;
+    int FCancelGraceMs = 0;
     TFinished FFinished;
     QTimer FCancelTimer;
 };

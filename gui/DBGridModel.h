@@ -51,6 +51,9 @@ public:
     // current event is over, and no more rows are asked for until the data
     // set is opened again.
     void fetchMore(const QModelIndex& parent) override;
+    // The rest of the data set's rows cannot be read (its reading was stopped
+    // on the server): no more are asked for until it is opened again.
+    void StopFetching() { fetchFailed_ = true; }
 
 signals:
     // The columns were rebuilt from the data set's fields (opened, closed, other data set).

@@ -7,7 +7,73 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<THistoryEntry> EntryOf(const QJsonValue& value)
+{
+    if (value.isString())
+        return THistoryEntry{value.toString(), {}, {}, false};
+    const QJsonObject object = value.toObject();
+    if (!object.value(QStringLiteral("text")).isString())
+        return std::nullopt;
+    return THistoryEntry{object.value(QStringLiteral("text")).toString(), object.value(QStringLiteral("alias")).toString(),
+                         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs),
+                         object.value(QStringLiteral("failed")).toBool()};
+}
+
+QJsonObject JsonOf(const THistoryEntry& entry)
+{
+    return {{QStringLiteral("text"), entry.Text},
+            {QStringLiteral("alias"), entry.Alias},
+            {QStringLiteral("time"), entry.Time.toUTC().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("failed"), entry.Failed}};
+}
+
+bool SameEntry(const THistoryEntry& a, const THistoryEntry& b)
+{
+    return a.Time == b.Time && a.Text == b.Text;
+}
+
+// The file as it is now: its entries, or why they cannot be had. A file
+// that is not a history is renamed out of the way and said so.
+struct TFileContent {
+    std::vector<THistoryEntry> Entries;
+    QString Problem;
+    bool Usable = true; // false: nothing may be written over it
+};
+
+TFileContent ReadFile(const QString& fileName)
+{
+    TFileContent content;
+    QFile file(fileName);
+    if (!file.exists())
+        return content;
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("History not read: ") + file.errorString(), false};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    file.close();
+    if (!document.isArray()) {
+        const QString aside = fileName + QStringLiteral(".unreadable-") +
+                              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
+        if (!QFile::rename(fileName, aside))
+            return {{}, QStringLiteral("History not read: ") + fileName + QStringLiteral(" is not a history file"), false};
+        content.Problem = QStringLiteral("History not read: ") + fileName +
+                          QStringLiteral(" is not a history file; it was set aside as ") + aside;
+        return content;
+    }
+    for (const QJsonValue& value : document.array())
+        if (const auto entry = EntryOf(value); entry && content.Entries.size() < TQueryHistory::MaxEntries)
+            content.Entries.push_back(*entry);
+    return content;
+}
+
+} // namespace
 
 QString TQueryHistory::DefaultFile()
 {
@@ -17,41 +83,51 @@ QString TQueryHistory::DefaultFile()
 QString TQueryHistory::Load(const QString& fileName)
 {
     FFileName = fileName;
-    FEntries.clear();
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("History not read: ") + file.errorString();
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isArray())
-        return QStringLiteral("History not read: ") + fileName + QStringLiteral(" is not a history file");
-    for (const QJsonValue& value : document.array())
-        if (value.isString() && FEntries.size() < MaxEntries)
-            FEntries.append(value.toString());
-    return {};
+    FUnsaved.clear();
+    TFileContent content = ReadFile(fileName);
+    FEntries = std::move(content.Entries);
+    return content.Problem;
 }
 
-QString TQueryHistory::Add(const QString& text)
+QString TQueryHistory::Add(THistoryEntry entry)
 {
-    if (!FEntries.isEmpty() && FEntries.first() == text)
+    if (!FEntries.empty() && FEntries.front().Text == entry.Text)
         return {};
-    FEntries.prepend(text);
-    while (FEntries.size() > MaxEntries)
-        FEntries.removeLast();
+    FEntries.insert(FEntries.begin(), entry);
+    FUnsaved.push_back(std::move(entry));
+    if (FEntries.size() > MaxEntries)
+        FEntries.resize(MaxEntries);
     return Save();
 }
 
-QString TQueryHistory::Save() const
+QString TQueryHistory::Save()
 {
     if (FFileName.isEmpty())
         return {};
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    TFileContent content = ReadFile(FFileName);
+    if (!content.Usable)
+        return content.Problem;
+    std::vector<THistoryEntry> merged = std::move(content.Entries);
+    for (const THistoryEntry& entry : FUnsaved)
+        if (std::none_of(merged.begin(), merged.end(), [&](const THistoryEntry& e) { return SameEntry(e, entry); }))
+            merged.push_back(entry);
+    // Newest first; entries of older files, without a time, last in their order.
+    std::stable_sort(merged.begin(), merged.end(), [](const THistoryEntry& a, const THistoryEntry& b) {
+        return a.Time.isValid() && (!b.Time.isValid() || a.Time > b.Time);
+    });
+    if (merged.size() > MaxEntries)
+        merged.resize(MaxEntries);
+    QJsonArray array;
+    for (const THistoryEntry& entry : merged)
+        array.append(JsonOf(entry));
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("History not saved: ") + file.errorString();
-    file.write(QJsonDocument(QJsonArray::fromStringList(FEntries)).toJson(QJsonDocument::Compact));
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
     if (!file.commit())
         return QStringLiteral("History not saved: ") + file.errorString();
-    return {};
+    FEntries = std::move(merged);
+    FUnsaved.clear();
+    return content.Problem;
 }

@@ -1,8 +1,19 @@
 #pragma once
-// The texts the user ran, newest first, kept in a file of the user's own.
+// The texts the user ran, newest first, kept in a file of the user's own
+// that several windows share: each save reads the file again and adds this
+// window's new entries to what is there.
 
+#include <QDateTime>
 #include <QString>
-#include <QStringList>
+
+#include <vector>
+
+struct THistoryEntry {
+    QString Text;
+    QString Alias;   // empty in files of older versions
+    QDateTime Time;  // UTC; invalid in files of older versions
+    bool Failed = false;
+};
 
 class TQueryHistory {
 public:
@@ -11,18 +22,20 @@ public:
     // The history file in the suite's configuration folder.
     static QString DefaultFile();
 
-    // Reads the file; returns an empty text, or why it could not be read
-    // (a missing file is an empty history, not an error).
+    // Reads the file; returns an empty text, or why it could not be read (a
+    // missing file is an empty history, not an error). A file that is not a
+    // history is set aside under another name, never overwritten.
     QString Load(const QString& fileName);
-    // Puts `text` first (unless it is already first) and writes the file;
-    // returns an empty text, or why it could not be written.
-    QString Add(const QString& text);
+    // Puts `entry` first (unless its text is already first) and saves by
+    // merging; returns an empty text, or why the file could not be written.
+    QString Add(THistoryEntry entry);
 
-    const QStringList& Entries() const { return FEntries; }
+    const std::vector<THistoryEntry>& Entries() const { return FEntries; }
 
 private:
-    QString Save() const;
+    QString Save();
 
     QString FFileName;
-    QStringList FEntries;
+    std::vector<THistoryEntry> FEntries;
+    std::vector<THistoryEntry> FUnsaved; // this window's entries the file has not got yet
 };

@@ -23,13 +23,42 @@ int SkipBlanksAndComments(const QString& s, int i)
     return i;
 }
 
+// The closing delimiter of q'<open>...<close>': the partner of a bracket,
+// else the same character.
+QChar ClosingDelimiter(QChar open)
+{
+    static const QString opening = QStringLiteral("([{<"), closing = QStringLiteral(")]}>");
+    const qsizetype bracket = opening.indexOf(open);
+    return bracket < 0 ? open : closing[bracket];
+}
+
+// Whether an alternative quote q'<d>...<d>' starts at `i`: a q of its own,
+// not the end of a longer name.
+bool AlternativeQuoteAt(const QString& s, int i)
+{
+    if (i + 2 >= s.size() || s[i].toLower() != QLatin1Char('q') || s[i + 1] != QLatin1Char('\''))
+        return false;
+    const QChar before = i > 0 ? s[i - 1] : QChar(' ');
+    return !(before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char('$'));
+}
+
+// The position after the alternative quote that starts at `i`, or the script's end.
+int AlternativeQuoteEnd(const QString& s, int i)
+{
+    const QString close = QString(ClosingDelimiter(s[i + 2])) + QLatin1Char('\'');
+    const int end = static_cast<int>(s.indexOf(close, i + 3));
+    return end < 0 ? static_cast<int>(s.size()) : end + 2;
+}
+
 // Where the statement starting at `i` ends: the position of the terminator,
 // or the script's end.
 int StatementEnd(const QString& s, int i, const QString& terminator)
 {
     while (i < s.size()) {
         const QChar c = s[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (AlternativeQuoteAt(s, i))
+            i = AlternativeQuoteEnd(s, i);
+        else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const int end = s.indexOf(c, i + 1); // a doubled quote reads as two quoted runs
             i = end < 0 ? s.size() : end + 1;
         } else if (s.mid(i, 2) == QLatin1String("--") || s.mid(i, 2) == QLatin1String("/*"))

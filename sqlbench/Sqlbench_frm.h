@@ -1,18 +1,18 @@
 #pragma once
 // Sqlbench's window: an SQL text, an alias to run it against, and a grid
-// for the rows of a select. Statements run on a worker thread while the
+// for the rows of a select. Statements run in the background while the
 // window stays responsive and offers Cancel.
 
+#include "BackgroundJob.h"
+#include "DataExport.h"
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
-#include "DelimitedText.h"
+#include "HistoryBrowser.h"
 #include "Memo.h"
-#include "QueryHistory.h"
-#include "SqlScript.h"
+#include "StatementRun.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QMainWindow>
@@ -21,10 +21,8 @@
 #include <QTimer>
 
 #include <atomic>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class TForm1 : public QMainWindow {
@@ -53,7 +51,7 @@ public:
     std::function<QString()> ChooseExportFile;
     // Whether the text is opened as a result set rather than executed.
     bool OpensAsResult(const std::string& SQL);
-    bool Running() const { return worker_.joinable(); }
+    bool Running() const { return Job->Running(); }
 
     QWidget* Panel3;
     QWidget* Panel2;
@@ -68,37 +66,28 @@ public:
     QSplitter* Splitter1;
     QWidget* Panel1;
     gui::TDBGrid* DBGrid1;
+    gui::TBackgroundJob* Job;       // the runs, the read-all and the export
+    THistoryBrowser* History;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a run leaves for the window's thread.
-    struct TRunOutcome {
-        int StatementsRun = 0;
-        std::uint64_t RowsChanged = 0;
-        bool LastReturnedRows = false;
-        int FailedStatement = -1;  // index into the run's statements
-        std::exception_ptr Error;
-    };
+    enum class TRunKind { Query, Script, Export, ReadAll };
 
     void CreateComponents();
-    enum class TRunKind { Query, Script, Export, ReadAll };
+    class QVBoxLayout* CreateControls();  // the alias, the buttons and the history beside the editor
+    void ConnectControls();
     void StartRun(std::vector<TScriptStatement> statements, bool script);
-    void StartWorker(TRunKind kind, std::function<void()> job);
-    void ExportRows(const std::string& sql, gui::TDelimitedFormat format);
-    void FinishExport();
-    // Ctrl+End in the grid: the rest of the rows are read on the worker.
+    // The window's side of every background run: busy state, clock, outcome.
+    void StartJob(TRunKind kind, gui::TBackgroundJob::TWork work, std::function<void(const gui::TJobOutcome&)> finished,
+                  int cancelGraceMs = 0);
+    void FinishRun(const gui::TJobOutcome& outcome);
+    // Ctrl+End in the grid: the rest of the rows are read in the background.
     void StartReadAll();
-    void FinishReadAll();
-    // The worker's part: runs the statements in turn, stopping at the first error.
-    void RunStatements();
-    void RunOne(const TScriptStatement& statement);
-    // Back on the window's thread: the grid gets the data set again.
-    void FinishRun();
-    void WaitForRun();
-    int SqlStatements(std::size_t count) const;
+    void FinishReadAll(const gui::TJobOutcome& outcome);
+    void FinishExport(const gui::TJobOutcome& outcome, const QString& fileName);
     void SetBusy(bool busy);
     void ShowRunning();
     void ReportError(const std::exception_ptr& error);
@@ -107,10 +96,6 @@ private:
     void ShowErrorPosition(const TScriptStatement& statement, const QString& message);
     // The text to run (the selection, else everything) and where it starts.
     QString TextToRun(int& position) const;
-    void Remember(const QString& text);
-    void StepHistory(int step);
-    void ShowHistory();
-    void ShowHistoryProblem(const QString& problem);
     void MarkCurrentLine();
 
     void ShowQueryStatus();
@@ -120,19 +105,14 @@ private:
     TChild_DataModule& Child_DataModule;
     qint64 statementMilliseconds_ = 0;
 
-    std::thread worker_;
-    std::atomic<bool> cancelRequested_{false};
-    std::vector<TScriptStatement> statements_;
+    std::unique_ptr<TStatementRun> run_;
+    QString runText_;   // for the history
+    QString runAlias_;
     int textPosition_ = 0;
-    bool script_ = false;
     TRunKind kind_ = TRunKind::Query;
-    std::unique_ptr<QFile> exportFile_;
-    std::atomic<std::int64_t> progressRows_{0};  // exported, or read by ReadAll
+    std::atomic<std::uint64_t> progressRows_{0}; // exported, or read by ReadAll
+    gui::TExportResult exported_;
     QProgressDialog* exportProgress_ = nullptr;
-    TRunOutcome outcome_;
     QElapsedTimer runClock_;
-    QTimer runTimer_;
-
-    TQueryHistory history_;
-    int historyIndex_ = -1;
+    QTimer runTimer_; // the status line's clock while a run is on
 };

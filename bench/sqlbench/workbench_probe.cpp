@@ -43,12 +43,12 @@ int Cancel(TForm1& form)
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(form.Input_Query_UIMemo, Qt::Key_Escape);
-    while (!(form.Run_Query_UIButton->isEnabled() && form.statusBar()->currentMessage() == "Cancelled") &&
+    while (!(form.Run_Query_UIButton->isEnabled() && form.statusBar()->currentMessage().startsWith("Cancelled")) &&
            clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     std::printf("cancel_ms=%lld\nmax_gap_ms=%lld\n", static_cast<long long>(clock.elapsed()),
                 static_cast<long long>(meter.MaxGapMs()));
-    return form.statusBar()->currentMessage() == "Cancelled" ? 0 : 1;
+    return form.statusBar()->currentMessage().startsWith("Cancelled") ? 0 : 1;
 }
 
 int Export(TForm1& form, const char* sql, const char* file)

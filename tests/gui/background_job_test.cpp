@@ -146,6 +146,28 @@ TEST_F(BackgroundJob, CancelStopsTheWorkOnTheServerForAsLongAsItGoesOn)
     EXPECT_TRUE(finishedOnWindowThread);
 }
 
+// Work that stops by itself between its steps is not cut short on the server within its grace.
+TEST_F(BackgroundJob, WorkGivenAGraceStopsAtItsOwnSafePoint)
+{
+    std::atomic<int> steps{0};
+    job.Start(
+        database,
+        [&] {
+            while (!job.CancelRequested()) {
+                Execute("insert into T values (4)");
+                ++steps;
+            }
+        },
+        Record(), 30000);
+    QTest::qWait(300);
+    job.Cancel();
+    WaitForOutcome();
+    EXPECT_TRUE(outcome->Cancelled);
+    EXPECT_FALSE(outcome->Error) << Message(outcome->Error);
+    EXPECT_EQ(Rows(), steps.load());
+    EXPECT_GT(steps, 0);
+}
+
 TEST_F(BackgroundJob, StopWaitsForTheCancelledWorkAndHandsOverItsOutcomeAtOnce)
 {
     job.Start(database, [&] { Execute(Endless); }, Record());

@@ -74,7 +74,7 @@ TEST_F(SqlbenchRun, ALongStatementIsCancelledByTheButtonOrEscapeAndTheConnection
         else
             QTest::mouseClick(form->Cancel_UIButton, Qt::LeftButton);
         WaitUntilIdle();
-        EXPECT_EQ(Status(), QStringLiteral("Cancelled"));
+        EXPECT_EQ(Status(), QStringLiteral("Cancelled; nothing was committed"));
         EXPECT_TRUE(errors.empty()) << errors.front();
         EXPECT_TRUE(form->Run_Query_UIButton->isEnabled());
         EXPECT_FALSE(form->Cancel_UIButton->isEnabled());
@@ -153,6 +153,39 @@ TEST(SqlScript, SplitsAtTerminatorsOutsideQuotesNamesAndComments)
     EXPECT_EQ(kinds[2].Kind, TKind::Sql);
     EXPECT_EQ(kinds[3].Command, "SET LIST");
     EXPECT_EQ(kinds[4].Kind, TKind::Sql);
+}
+
+TEST(SqlScript, AlternativeQuotesHoldTerminatorsAndQuotes)
+{
+    const struct {
+        const char* script;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"update PARTS set NOTE = q'{it's; fine}' where ID = 1; x", {"update PARTS set NOTE = q'{it's; fine}' where ID = 1", "x"}},
+        {"a Q'(;)'; b q'[;]'; c q'<;>'", {"a Q'(;)'", "b q'[;]'", "c q'<;>'"}},
+        {"a q'!it's; here!'; b", {"a q'!it's; here!'", "b"}},
+        {"a q'{ (;) }'; b", {"a q'{ (;) }'", "b"}},
+        // Not an alternative quote: a name ending in q, then a plain string.
+        {"select seq'a;' from T; b", {"select seq'a;' from T", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<std::string> texts;
+        for (const TScriptStatement& statement : SplitScript(QString::fromUtf8(c.script)))
+            texts.push_back(statement.Text.toStdString());
+        EXPECT_EQ(texts, std::vector<std::string>(c.texts.begin(), c.texts.end()));
+    }
+}
+
+TEST_F(SqlbenchRun, AScriptRunsAStatementWithAnAlternativeQuoteWhole)
+{
+    TestDatabase db(PartsSchema);
+    Start("[Databases]\r\nStock = " + db.location() + "\r\n");
+    Type("Stock", "update PARTS set NOTE = q'{it's; fine}' where ID = 1;\nselect NOTE from PARTS where ID = 1;");
+    Click(form->Run_Script_UIButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(GridRows(), 1);
+    EXPECT_EQ(Cell(0, 0), "it's; fine");
 }
 
 const char* const FiveStatements = "insert into PARTS values (4, 'pin', NULL);\n"

@@ -50,7 +50,7 @@ TEST_F(SqlbenchWindow, ALongStatementOnTheServerIsCancelledByEscapeAndTheConnect
     ASSERT_TRUE(form->Running());
     QTest::keyClick(form->Input_Query_UIMemo, Qt::Key_Escape);
     WaitUntilIdle();
-    EXPECT_EQ(form->statusBar()->currentMessage(), "Cancelled");
+    EXPECT_EQ(form->statusBar()->currentMessage(), "Cancelled; nothing was committed");
     EXPECT_TRUE(errors.empty()) << errors.front();
     Run("Remote", "select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$SQL_TEXT starting with 'execute block'");
     EXPECT_TRUE(errors.empty()) << errors.front();
