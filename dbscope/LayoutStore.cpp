@@ -64,7 +64,7 @@ void TLayoutStore::RestoreGeometry(QWidget& window)
     window.resize(size);
     if (QGuiApplication::screenAt(frame.center()))
         window.move(frame.topLeft());
-    FPendingTreeWidth = read("TreeWidth", DefaultTreeWidth);
+    FPendingTreeWidth = read("TreeWidth", -1);
     FPendingGridHeight = read("GridHeight", -1);
 }
 

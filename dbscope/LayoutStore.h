@@ -25,8 +25,8 @@ public:
     // Size and position at once (a position off every screen is not
     // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come.
     void RestoreGeometry(QWidget& window);
-    // Once the window has its size: the stored width, or the first start's,
-    // within bounds that leave both panes usable.
+    // Once the window has its size: the stored width, within bounds that
+    // leave both panes usable.
     void ApplyTreeWidth(QSplitter& splitter);
     // Each time the grid's page is shown: the stored height once, within bounds.
     void ApplyGridHeight(QSplitter& splitter);
@@ -34,11 +34,9 @@ public:
     // grid's height only once its page did (the stored one stays).
     void SaveGeometry(const QWidget& window, const QSplitter& tree, const QSplitter& grid);
 
-    static constexpr int DefaultTreeWidth = 217;
-
 private:
     TktINI_File& FIni;
-    int FPendingTreeWidth = DefaultTreeWidth;
+    int FPendingTreeWidth = -1;
     int FPendingGridHeight = -1;
     bool FWindowShown = false;
     bool FGridShown = false;

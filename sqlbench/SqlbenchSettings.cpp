@@ -3,6 +3,8 @@
 #include "ErrorBox.h"
 #include "ktSuite.h"
 
+#include <exception>
+
 namespace {
 
 const char* const Section = "Sqlbench";
@@ -14,7 +16,12 @@ TSqlbenchSettings::TSqlbenchSettings() : ktINI_File1(std::make_unique<TktINI_Fil
 {
     ConfigureIniFile(*ktINI_File1);
     ktSuite::UsePerUserFile(*ktINI_File1, true);
-    gui::Guarded([this] { ktINI_File1->Loaded(); })();
+    try {
+        ktINI_File1->Loaded();
+    } catch (const std::exception&) {
+        // Settings only: the window opens without them (an alias file named
+        // by /ini that cannot be read is reported by the alias registry).
+    }
 }
 
 void TSqlbenchSettings::ConfigureIniFile(TktINI_File& ini)

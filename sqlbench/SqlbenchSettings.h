@@ -10,8 +10,8 @@
 
 class TSqlbenchSettings {
 public:
-    // Reads the command line and the file. A file that cannot be read is
-    // reported through the error box; the settings then start empty.
+    // Reads the command line and the file; a file that cannot be read
+    // leaves the settings empty.
     TSqlbenchSettings();
 
     // The INI component's settings, also used to answer --help without a display.

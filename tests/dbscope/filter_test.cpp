@@ -72,7 +72,7 @@ TEST_F(DbscopeFilter, TheSortedTitleShowsAnArrowInBothModes)
         EXPECT_EQ(form->DBGrid1->SortArrowOrder(), order);
     }
     form->Refresh_UIButton->click();
-    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), -1) << "reloaded without an order";
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1) << "reloaded in its order";
     form->Allow_Edits_CheckBox->click();
     for (int click = 0; click < 2; ++click) {
         ClickTitle(2);
