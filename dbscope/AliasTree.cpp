@@ -4,6 +4,7 @@
 #include "TreeHitTest.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -27,6 +28,8 @@ bool RightButtonEvent(const QEvent& event)
 
 // Marks a view's node.
 constexpr int kViewRole = Qt::UserRole + 1;
+
+const char* const NoAliasesHint = "No databases yet: right-click here and choose \"Add Database…\"";
 
 } // namespace
 
@@ -59,6 +62,7 @@ TAliasTree::TAliasTree(QWidget* parent, std::function<std::string(const std::str
     : QObject(parent), Tree(new QTreeWidget(parent)), PopupMenu(new QMenu(Tree)),
       CopyNode(PopupMenu->addAction(QStringLiteral("Copy Node Value"))),
       CopyDatabasePath(PopupMenu->addAction(QStringLiteral("Copy Database Path"))),
+      AddDatabase(PopupMenu->addAction(QStringLiteral("Add Database…"))),
       FDatabasePath(std::move(databasePath))
 {
     CreateTree();
@@ -94,14 +98,48 @@ void TAliasTree::CreateTree()
     Tree->setPalette(palette);
 }
 
-void TAliasTree::SetAliases(const TStringList& aliases)
+void TAliasTree::SetAliases(const TStringList& aliases, const std::string& aliasFile)
 {
     auto* root = new QTreeWidgetItem(Tree, QStringList(QStringLiteral("Qel")));
+    FAliasFile = aliasFile;
+    ShowAliasFile();
     for (const std::string& alias : aliases) {
         auto* node = new QTreeWidgetItem(root, QStringList(QString::fromStdString(alias)));
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
+    if (aliases.Count() == 0) {
+        auto* hint = new QTreeWidgetItem(root, QStringList(QString::fromUtf8(NoAliasesHint)));
+        hint->setFlags(Qt::NoItemFlags);
+    }
     root->setExpanded(true);
+}
+
+QTreeWidgetItem* TAliasTree::Root() const
+{
+    return Tree->topLevelItem(0);
+}
+
+void TAliasTree::ShowAliasFile()
+{
+    const QString file = QString::fromStdString(FAliasFile);
+    Root()->setToolTip(0, QFileInfo::exists(file) ? QStringLiteral("Aliases from %1").arg(file)
+                                                  : QStringLiteral("No alias file yet: Add Database… writes %1").arg(file));
+}
+
+void TAliasTree::AddAlias(const std::string& alias)
+{
+    QTreeWidgetItem* root = Root();
+    ShowAliasFile();
+    const QString caption = QString::fromStdString(alias);
+    for (int i = root->childCount() - 1; i >= 0; --i) {
+        if (root->child(i)->flags() == Qt::NoItemFlags)
+            delete root->takeChild(i);
+        else if (root->child(i)->text(0).compare(caption, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    auto* node = new QTreeWidgetItem(root, QStringList(caption));
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    Tree->scrollToItem(node);
 }
 
 void TAliasTree::AddTables(const TStringList& tables, const std::vector<std::string>& views)

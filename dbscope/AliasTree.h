@@ -35,8 +35,11 @@ public:
     TAliasTree(QWidget* parent, std::function<std::string(const std::string& alias)> databasePath);
     ~TAliasTree() override;
 
-    // The root and one node per alias.
-    void SetAliases(const TStringList& aliases);
+    // The root (its tooltip names the alias file) and one node per alias;
+    // with none, a greyed node that says how to add one.
+    void SetAliases(const TStringList& aliases, const std::string& aliasFile);
+    // A node for an alias added meanwhile (none for a name the tree shows).
+    void AddAlias(const std::string& alias);
     // The tables below the selected alias node, then its views marked as
     // views, unless it has them already.
     void AddTables(const TStringList& tables, const std::vector<std::string>& views = {});
@@ -45,12 +48,16 @@ public:
     QMenu* const PopupMenu;
     QAction* const CopyNode;
     QAction* const CopyDatabasePath;
+    QAction* const AddDatabase;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateTree();
+    QTreeWidgetItem* Root() const;
+    // The root's tooltip: which alias file, or that it is still to be written.
+    void ShowAliasFile();
     void MouseMoved(int x, int y);
     // A click on an expand button selects its node.
     void Clicked();
@@ -62,6 +69,7 @@ private:
     QTreeWidgetItem* NodeUnderMouse() const;
 
     std::function<std::string(const std::string&)> FDatabasePath;
+    std::string FAliasFile;
     int FMouseX = 0;
     int FMouseY = 0;
 };

@@ -1,11 +1,14 @@
 #include "Dbscope_frm.h"
 
+#include "AddDatabaseDialog.h"
+#include "AliasFile.h"
 #include "AliasNames.h"
 #include "Catalogue.h"
 #include "CellsCopy.h"
 #include "ErrorBox.h"
 #include "SelectBuilder.h"
 #include "SortMark.h"
+#include "TableEdits.h"
 #include "ktDialogs.h"
 #include "ktSuite.h"
 
@@ -158,6 +161,7 @@ void TForm1::ConnectEvents()
             Guarded([this](QTreeWidgetItem* current, QTreeWidgetItem*) { TreeView1Change(current); }));
     DBGrid1->installEventFilter(this);
 
+    connect(AliasTree->AddDatabase, &QAction::triggered, this, Guarded([this] { AddDatabaseClick(); }));
     connect(DBGrid1, &gui::TDBGrid::TitleClick, this, Guarded([this](int column) { DBGrid1TitleClick(column); }));
     connect(DBGrid1, &gui::TDBGrid::CellClick, this, Guarded([this](int column) { DBGrid1CellClick(column); }));
     DBNavigator1->SetBeforeAction([this](gui::TNavigateBtn button) {
@@ -169,12 +173,20 @@ void TForm1::ConnectEvents()
     connect(DBNavigator1, &gui::TDBNavigator::Click, this,
             Guarded([this](gui::TNavigateBtn button) { DBNavigator1Click(button); }));
     connect(Allow_Edits_CheckBox, &QCheckBox::toggled, this, Guarded([this](bool checked) {
-        if (!DBGrid1->StoreEditor()) {
+        // The box stays as it was while the table keeps an edit it could not store.
+        const auto stay = [this, checked] {
             const QSignalBlocker quiet(Allow_Edits_CheckBox);
             Allow_Edits_CheckBox->setChecked(!checked);
-            return;
+        };
+        if (!DBGrid1->StoreEditor())
+            return stay();
+        try {
+            KeepTableEdits();
+        } catch (...) {
+            stay();
+            throw;
         }
-        Allow_Edits_CheckBoxClick();
+        ReopenKeepingPlace();
     }));
     connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
@@ -204,7 +216,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::FormCreate()
 {
     Memo1->SetLines(gui::ReadAliasNames());
-    AliasTree->SetAliases(Memo1->Lines());
+    AliasTree->SetAliases(Memo1->Lines(), gui::AliasFileForWriting());
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
 }
 
@@ -215,7 +227,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     if (!Node || !DBGrid1->StoreEditor())
         return;
     if (NodeLevel(*Node) > 0)
-        PostPendingEdit();
+        KeepTableEdits();
     switch (NodeLevel(*Node)) {
     case 1:
         SelectAlias(Caption(*Node));
@@ -241,6 +253,15 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
     }
 }
 
+void TForm1::AddDatabaseClick()
+{
+    const std::string alias = gui::ExecAddDatabaseDialog(this);
+    if (alias.empty())
+        return;
+    Memo1->SetLines(gui::ReadAliasNames());
+    AliasTree->AddAlias(alias);
+}
+
 void TForm1::SelectAlias(const std::string& Alias)
 {
     Child_DataModule.SetDatabaseAlias(Alias);
@@ -262,11 +283,9 @@ void TForm1::ShowConnectionStatus(const std::string& Alias)
 
 // ------------------------------------------------------------------ the page
 
-void TForm1::PostPendingEdit()
+void TForm1::KeepTableEdits()
 {
-    TIBTable& table = *Child_DataModule.IBTable1;
-    if (table.State() == TDataSetState::dsEdit || table.State() == TDataSetState::dsInsert)
-        table.Post();
+    CommitTableEdits(Child_DataModule);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -279,7 +298,7 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        PostPendingEdit();
+        KeepTableEdits();
         // A file that cannot be written is reported; the window still closes.
         gui::Guarded([this] { LayoutStore->SaveGeometry(*this, *Splitter1, *Splitter2); })();
         QWidget::closeEvent(event);
@@ -316,8 +335,7 @@ void TForm1::OpenTableForEdit(const std::string& Table)
     TIBTable& table = *Child_DataModule.IBTable1;
     try {
         table.Close();
-        if (Child_DataModule.IBTransaction_Basic->InTransaction())
-            Child_DataModule.IBTransaction_Basic->Rollback();
+        KeepTableEdits();
         table.SetTableName(Table);
         ReopenTableFiltered(FilterBar->CurrentFilter());
     } catch (const std::exception& error) {
@@ -335,7 +353,34 @@ void TForm1::OpenTableQuery(const std::string& Table)
 
 void TForm1::Refresh_UIButtonClick()
 {
+    ReopenKeepingPlace();
+}
+
+void TForm1::ReopenKeepingPlace()
+{
+    const bool wasTableMode = DBGrid1->DataSource() == Child_DataModule.Table_DataSource.get();
+    const std::string field = wasTableMode ? Child_DataModule.IBTable1->IndexFieldNames() : SortedField;
+    const bool descending = !wasTableMode && SortedDescending;
+    const TGridPlace place(*DBGrid1);
+    KeepTableEdits();
     Allow_Edits_CheckBoxClick();
+    if (!field.empty()) {
+        // The table's order is ascending only.
+        if (!Allow_Edits_CheckBox->isChecked())
+            SortQueryBy(field, descending);
+        else if (!descending)
+            Child_DataModule.IBTable1->SetIndexFieldNames(field);
+        ShowSortMark();
+    }
+    place.Restore(*DBGrid1);
+}
+
+void TForm1::SortQueryBy(const std::string& field, bool descending)
+{
+    SortedField = field;
+    SortedDescending = descending;
+    SortSuffix = descending ? "" : "desc";
+    ReopenQueryFiltered(FilterBar->CurrentFilter(), ShownSelect().SelectSql());
 }
 
 void TForm1::DBGrid1TitleClick(int Column)
@@ -351,11 +396,8 @@ void TForm1::DBGrid1TitleClick(int Column)
         Child_DataModule.IBTable1->SetIndexFieldNames(fieldName);
         MarkSortedTitle(*DBGrid1, position, false);
     } else {
-        SortedField = fieldName;
-        SortedDescending = !SortSuffix.empty();
-        ReopenQueryFiltered(FilterBar->CurrentFilter(), ShownSelect().SelectSql());
+        SortQueryBy(fieldName, !SortSuffix.empty());
         MarkSortedTitle(*DBGrid1, position, SortedDescending);
-        SortSuffix = SortSuffix.empty() ? "desc" : "";
     }
     ApplyColumnWidths();
 }
@@ -368,9 +410,11 @@ void TForm1::DBGrid1CellClick(int Column)
 void TForm1::DBNavigator1Click(gui::TNavigateBtn Button)
 {
     if (Button == gui::TNavigateBtn::nbPost) {
+        const TGridPlace place(*DBGrid1);
         if (Child_DataModule.IBTransaction_Basic->InTransaction())
             Child_DataModule.IBTransaction_Basic->Commit();
         Child_DataModule.IBTable1->Open();
+        place.Restore(*DBGrid1);
     }
     ApplyColumnWidths();
 }
@@ -431,7 +475,7 @@ void TForm1::ApplyFilter()
     TDataSource* source = DBGrid1->DataSource();
     if (CurrentTable.empty() || !source || !source->DataSet() || !DBGrid1->StoreEditor())
         return;
-    PostPendingEdit();
+    KeepTableEdits();
     StatusBar1->clearMessage();
     DBRichEdit1->SetDataField("");
     const TTableFilter filter = FilterBar->CurrentFilter();

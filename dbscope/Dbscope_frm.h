@@ -65,6 +65,8 @@ public:
     void DBNavigator1Click(gui::TNavigateBtn Button);
     void Save_Column_Widths_UIButtonClick();
     void Use_Widths_UICheckBoxClick();
+    // The tree's "Add Database…": the dialog, then the new alias's node.
+    void AddDatabaseClick();
 
     // --- operations
     void SelectAlias(const std::string& Alias);
@@ -144,7 +146,7 @@ public:
     bool SortedDescending = false;
 
 protected:
-    // Posts a pending edit of the table first; when that fails the window stays open.
+    // Posts and commits a pending edit of the table first; when that fails the window stays open.
     void closeEvent(QCloseEvent* event) override;
     // Applies the restored tree width once the window has its size.
     void showEvent(QShowEvent* event) override;
@@ -157,9 +159,14 @@ private:
     void CreateShortcuts();
     void ConnectEvents();
     void CreateIniFile();
-    // Stores an edit of the table that was not posted yet, before the
-    // connection or the window goes.
-    void PostPendingEdit();
+    // Posts an edit of the table that was not posted yet and commits what
+    // table mode posted, before a reopening, the connection or the window goes.
+    void KeepTableEdits();
+    // Refresh and the Allow Edits box: the other mode (or the same again)
+    // with the sort, row and column kept where it can show them.
+    void ReopenKeepingPlace();
+    // The query mode's rows in the field's order.
+    void SortQueryBy(const std::string& field, bool descending);
     // Binds the grid, the navigator and the field view to one data source.
     void BindDataControls(TDataSource* DataSource);
     // After an alias was selected: why it could not be opened, or nothing.

@@ -25,14 +25,19 @@ public:
     // Size and position at once (a position off every screen is not
     // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come.
     void RestoreGeometry(QWidget& window);
-    // Once the window has its size.
+    // Once the window has its size: the stored width, within bounds that
+    // leave both panes usable.
     void ApplyTreeWidth(QSplitter& splitter);
-    // Once the grid's page is first shown.
+    // Each time the grid's page is shown: the stored height once, within bounds.
     void ApplyGridHeight(QSplitter& splitter);
+    // Saves only what was shown: nothing before the window showed, the
+    // grid's height only once its page did (the stored one stays).
     void SaveGeometry(const QWidget& window, const QSplitter& tree, const QSplitter& grid);
 
 private:
     TktINI_File& FIni;
     int FPendingTreeWidth = -1;
     int FPendingGridHeight = -1;
+    bool FWindowShown = false;
+    bool FGridShown = false;
 };

@@ -24,6 +24,12 @@ QString SelectedCellsText(const QAbstractItemView& view)
     }
     if (rows.empty())
         return {};
+    // One cell alone (also the whole column of a one-row result): its value
+    // as it is, to paste anywhere.
+    if (rows.size() == 1 && columns.size() == 1) {
+        const QVariant value = model->index(*rows.begin(), *columns.begin()).data(Qt::EditRole);
+        return value.isNull() ? QString() : value.toString();
+    }
     const bool wholeColumns = std::all_of(columns.begin(), columns.end(),
                                           [&](int column) { return selection->isColumnSelected(column); });
     std::string text;

@@ -11,7 +11,7 @@ namespace gui {
 // inside the selection's bounds but not selected is an empty field),
 // tab-separated, in the bounding rows and columns of the selection; the
 // column titles come first when the selected columns are selected whole.
-// Empty when nothing is selected.
+// A single cell gives its value alone, with no quotes and no line end. Empty when nothing is selected.
 QString SelectedCellsText(const QAbstractItemView& view);
 
 } // namespace gui

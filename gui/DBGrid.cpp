@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 
@@ -44,6 +45,13 @@ int BoundedCharacters(const TField& field)
 int MostCharacters(const TField& field)
 {
     return field.DataType() == TFieldType::ftString ? std::clamp(field.Size(), 4, 40) : 30;
+}
+
+// The header draws Qt's ascending order as a downward arrow; the grid's arrow
+// points up for ascending, so each order is the header's other one.
+Qt::SortOrder HeaderOrder(Qt::SortOrder order)
+{
+    return order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
 }
 
 constexpr int CellPadding = 12;
@@ -107,8 +115,13 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(
 
 void TDBGrid::SetSortArrow(int column, Qt::SortOrder order)
 {
-    horizontalHeader()->setSortIndicator(column, order);
+    horizontalHeader()->setSortIndicator(column, HeaderOrder(order));
     horizontalHeader()->setSortIndicatorShown(true);
+}
+
+Qt::SortOrder TDBGrid::SortArrowOrder() const
+{
+    return HeaderOrder(horizontalHeader()->sortIndicatorOrder());
 }
 
 int TDBGrid::SortArrowColumn() const
@@ -165,6 +178,8 @@ bool TDBGrid::StoreEditor()
 bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     const bool opened = QTableView::edit(index, trigger, event);
+    if (QWidget* editor = opened ? indexWidget(index) : nullptr)
+        editor->installEventFilter(this);   // before the delegate's: Escape is ours
     if (auto* editor = qobject_cast<QLineEdit*>(opened ? indexWidget(index) : nullptr))
         connect(editor, &QLineEdit::textEdited, this, Guarded([this] {
                     TDataSet* dataSet = model_->DataSet();
@@ -178,6 +193,41 @@ void TDBGrid::DiscardEditor()
 {
     if (QWidget* editor = OpenEditor())
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool TDBGrid::Editing() const
+{
+    const TDataSet* dataSet = model_->DataSet();
+    return dataSet && dataSet->Active() &&
+           (dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert);
+}
+
+void TDBGrid::CancelRecordEdit()
+{
+    DiscardEditor();
+    if (Editing())
+        model_->DataSet()->Cancel();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Editing()) {
+        Guarded([this] { CancelRecordEdit(); })();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool TDBGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == OpenEditor()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            Guarded([this] { CancelRecordEdit(); })();
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void TDBGrid::HoldColumnWidths()

@@ -35,6 +35,8 @@ public:
     void SetSortArrow(int column, Qt::SortOrder order);
     // The column whose title shows the arrow, -1 when none does.
     int SortArrowColumn() const;
+    // The order the arrow shows.
+    Qt::SortOrder SortArrowOrder() const;
 
     // The width a column gets when the columns are rebuilt: room for its
     // title and for the widest value its type can hold (numbers, dates,
@@ -55,6 +57,9 @@ public:
     bool StoreEditor();
     // Closes the open editor and drops its text.
     void DiscardEditor();
+    // Escape's work: drops the open editor's text and cancels the current
+    // record's edit or insert, as the navigator's Cancel does.
+    void CancelRecordEdit();
 
 signals:
     // A column title was clicked.
@@ -66,8 +71,11 @@ protected:
     // An editor that opens puts the data set in edit state at the first key
     // typed into it, as typing into the field view does.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool Editing() const;
     void ApplyDefaultWidths();
     void FollowDataSet(int row);
     void MoveDataSet(const QModelIndex& current);

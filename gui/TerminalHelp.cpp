@@ -5,6 +5,7 @@
 #include "ktProcess.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace gui {
@@ -39,6 +40,15 @@ bool ShowHelpOnTerminal(int argc, char** argv, const std::function<void(TktINI_F
     ini.SetOpenOnLoad(false);
     ini.Loaded();
     return ktTerminateRequested();
+}
+
+bool HelpAsked(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* help : {"--help", "-h", "/?"})
+            if (std::strcmp(argv[i], help) == 0)
+                return true;
+    return false;
 }
 
 } // namespace gui

@@ -14,4 +14,7 @@ namespace gui {
 // then been written to standard output.
 bool ShowHelpOnTerminal(int argc, char** argv, const std::function<void(TktINI_File&)>& configure);
 
+// Whether an argument is "--help", "-h" or "/?".
+bool HelpAsked(int argc, const char* const* argv);
+
 } // namespace gui

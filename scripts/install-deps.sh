@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2 firebird-dev
   lighttpd curl xvfb xauth chromium chromium-driver procps
+  xdotool x11-apps imagemagick
   time bc
   desktop-file-utils dpkg-dev ccache
   lintian appstream

@@ -1,15 +1,19 @@
 #include "Sqlbench_frm.h"
 
+#include "AddDatabaseDialog.h"
+#include "AliasFile.h"
 #include "AliasNames.h"
 #include "CellsCopy.h"
 #include "CountText.h"
 #include "ErrorBox.h"
 #include "ErrorPosition.h"
+#include "ExportFileName.h"
 #include "SqlHighlighter.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -48,6 +52,7 @@ QString MessageOf(const std::exception_ptr& error)
 TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent), Child_DataModule(session)
 {
     CreateComponents();
+    Settings = std::make_unique<TSqlbenchSettings>();
     FormCreate();
 }
 
@@ -148,6 +153,10 @@ QVBoxLayout* TForm1::CreateControls()
     History_ComboBox->setPlaceholderText(QStringLiteral("History"));
     History_ComboBox->setToolTip(QStringLiteral("The last texts that ran (Ctrl+Up and Ctrl+Down in the editor)"));
     controls->addWidget(History_ComboBox);
+    AddDatabase_UIButton = new QPushButton(QStringLiteral("Add Database…"), Panel3);
+    AddDatabase_UIButton->setFixedWidth(166);
+    AddDatabase_UIButton->setToolTip(QStringLiteral("Choose a database file or type host:path, and give it an alias"));
+    controls->addWidget(AddDatabase_UIButton);
     controls->addStretch();
     return controls;
 }
@@ -158,9 +167,13 @@ void TForm1::ConnectControls()
     connect(Run_Script_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Run_Script_UIButtonClick(); }));
     connect(Cancel_UIButton, &QPushButton::clicked, this, [this] { Cancel_UIButtonClick(); });
     connect(Export_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Export_UIButtonClick(); }));
+    connect(AddDatabase_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { AddDatabase_UIButtonClick(); }));
     ChooseExportFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export the result"), QString(),
-                                            QStringLiteral("CSV (*.csv);;Tab-separated (*.tsv *.txt)"));
+        QString chosenFilter;
+        const QString name = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export the result"), ProposedExportName(runText_),
+            QStringLiteral("CSV (*.csv);;Tab-separated (*.tsv *.txt)"), &chosenFilter);
+        return WithFormatExtension(name, chosenFilter);
     };
     DBGrid1->installEventFilter(this);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
@@ -181,7 +194,11 @@ void TForm1::FormCreate()
 {
     for (const std::string& alias : gui::ReadAliasNames())
         Database_ComboBox->addItem(QString::fromStdString(alias));
-    Database_ComboBox->setCurrentIndex(0);
+    const int last = Database_ComboBox->findText(QString::fromStdString(Settings->LastAlias()), Qt::MatchFixedString);
+    Database_ComboBox->setCurrentIndex(std::max(last, 0));
+    ShowAliasFile();
+    if (Database_ComboBox->count() == 0)
+        statusBar()->showMessage(QStringLiteral("No databases yet: click \"Add Database…\" to add one"));
     History->Load(TQueryHistory::DefaultFile());
 }
 
@@ -198,10 +215,37 @@ QString TForm1::TextToRun(int& position) const
     return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+void TForm1::ShowAliasFile()
+{
+    const QString file = QString::fromStdString(gui::AliasFileForWriting());
+    Database_ComboBox->setToolTip(QFileInfo::exists(file)
+                                      ? QStringLiteral("Aliases from %1").arg(file)
+                                      : QStringLiteral("No alias file yet: Add Database… writes %1").arg(file));
+}
+
+void TForm1::AddDatabase_UIButtonClick()
+{
+    const QString alias = QString::fromStdString(gui::ExecAddDatabaseDialog(this));
+    if (alias.isEmpty())
+        return;
+    if (Database_ComboBox->findText(alias, Qt::MatchFixedString) < 0)
+        Database_ComboBox->addItem(alias);
+    Database_ComboBox->setCurrentIndex(Database_ComboBox->findText(alias, Qt::MatchFixedString));
+    ShowAliasFile();
+    statusBar()->clearMessage();
+}
+
 void TForm1::Run_Query_UIButtonClick()
 {
     TScriptStatement statement;
     statement.Text = TextToRun(textPosition_);
+    const std::vector<TScriptStatement> parts = SplitScript(statement.Text);
+    if (std::any_of(parts.begin(), parts.end(), [](const TScriptStatement& part) {
+            return part.Kind == TScriptStatement::TKind::SetTerm;
+        })) {
+        statusBar()->showMessage(QStringLiteral("The text holds SET TERM: run it as a script with Run Script (F9)"));
+        return;
+    }
     runText_ = statement.Text;
     StartRun({statement}, false);
 }
@@ -223,6 +267,7 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
         History->Remember(runText_, runAlias_, true);
         return; // nothing runs: not connected
     }
+    Settings->SetLastAlias(runAlias_.toStdString());
     run_ = std::make_unique<TStatementRun>(Child_DataModule, std::move(statements), script);
     // The worker owns the data set until it hands it back.
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);

@@ -9,6 +9,7 @@
 #include "DBGrid.h"
 #include "HistoryBrowser.h"
 #include "Memo.h"
+#include "SqlbenchSettings.h"
 #include "StatementRun.h"
 
 #include <QComboBox>
@@ -44,6 +45,8 @@ public:
     void Run_Script_UIButtonClick();
     // Stops the statement running on the server.
     void Cancel_UIButtonClick();
+    // The Add Database dialog; the alias added is chosen.
+    void AddDatabase_UIButtonClick();
     // Writes the whole result again, read forward only, to a file chosen by
     // ChooseExportFile: CSV, or tab-separated for a name ending in .tsv or .txt.
     void Export_UIButtonClick();
@@ -60,12 +63,14 @@ public:
     QPushButton* Cancel_UIButton;
     QPushButton* Export_UIButton;
     QComboBox* History_ComboBox;
+    QPushButton* AddDatabase_UIButton;
     QLabel* History_Problem_UILabel;  // on the status line's right: why the history file failed
     QSplitter* Splitter1;
     QWidget* Panel1;
     gui::TDBGrid* DBGrid1;
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
+    std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +80,8 @@ private:
     enum class TRunKind { Query, Script, Export, ReadAll };
 
     void CreateComponents();
+    // The alias box's tooltip: the alias file read, or the one Add Database… writes.
+    void ShowAliasFile();
     class QVBoxLayout* CreateControls();  // the alias, the buttons and the history beside the editor
     void ConnectControls();
     void StartRun(std::vector<TScriptStatement> statements, bool script);

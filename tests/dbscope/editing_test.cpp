@@ -174,6 +174,82 @@ TEST_F(DbscopeEditing, ARightClickOnAnotherAliasesNodeLeavesThePendingEditAndThe
     EXPECT_TRUE(errorBox.Messages.empty());
 }
 
+// Rows posted in table mode by moving off them are committed by Refresh and
+// by either click of Allow Edits, never rolled back; an editor still open is
+// posted first.
+TEST_F(DbscopeEditing, PostedRowsAreCommittedByRefreshAndAllowEditsNeverDropped)
+{
+    const std::function<void()> refresh = [this] { QTest::mouseClick(form->Refresh_UIButton, Qt::LeftButton); };
+    const std::function<void()> editsOffAndOn = [this] {
+        form->Allow_Edits_CheckBox->click();
+        form->Allow_Edits_CheckBox->click();
+    };
+    const std::function<void()> editsOff = [this] { form->Allow_Edits_CheckBox->click(); };
+    const struct {
+        const char* name;
+        bool moveOff;  // Down arrow after the edit; else the editor stays open
+        std::function<void()> gesture;
+    } cases[] = {
+        {"Down, then Refresh", true, refresh},
+        {"Down, then Allow Edits off and on", true, editsOffAndOn},
+        {"Down, then Allow Edits off", true, editsOff},
+        {"open editor, then Refresh", false, refresh},
+        {"open editor, then Allow Edits off", false, editsOff},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        session.reset();
+        FreeFirebird_Location();
+        Start();
+        OpenColoursForEdit();
+        const QString name = QStringLiteral("edit%1").arg(++id);
+        TypeInCell(0, 1, name);
+        if (c.moveOff) {
+            QTest::keyClick(CellEditor(), Qt::Key_Return);
+            QTest::keyClick(form->DBGrid1, Qt::Key_Down);
+            ASSERT_EQ(session->IBTable1->State(), TDataSetState::dsBrowse);
+        }
+        c.gesture();
+        EXPECT_EQ(Committed(stock.location(), "select NAME from COLOURS where ID = 1"),
+                  std::vector<std::string>{name.toStdString()});
+        EXPECT_EQ(ColumnTexts(1)[0], name.toStdString());
+        EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();
+    }
+}
+
+TEST_F(DbscopeEditing, AfterPostTheGridStaysOnTheSameRowAndColumn)
+{
+    Start();
+    OpenColoursForEdit();
+    TypeInCell(2, 2, "leafy");
+    ClickNavigator(gui::TNavigateBtn::nbPost);
+    EXPECT_EQ(Committed(stock.location(), "select SHADE from COLOURS where ID = 3"), std::vector<std::string>{"leafy"});
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), 2);
+    EXPECT_EQ(session->IBTable1->RecNo(), 3);
+}
+
+// Escape drops the record's edit as Cancel does, with the editor open or closed.
+TEST_F(DbscopeEditing, EscapeCancelsTheCurrentRecordsEdit)
+{
+    Start();
+    OpenColoursForEdit();
+    for (const bool editorOpen : {true, false}) {
+        SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
+        TypeInCell(0, 1, "crimson");
+        if (!editorOpen)
+            QTest::keyClick(CellEditor(), Qt::Key_Return);
+        ASSERT_EQ(session->IBTable1->State(), TDataSetState::dsEdit);
+        QTest::keyClick(editorOpen ? static_cast<QWidget*>(CellEditor()) : form->DBGrid1, Qt::Key_Escape);
+        EXPECT_EQ(CellEditor(), nullptr);
+        EXPECT_EQ(session->IBTable1->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(ColumnTexts(1)[0], "red");
+    }
+    EXPECT_EQ(Committed(stock.location(), "select NAME from COLOURS where ID = 1"), std::vector<std::string>{"red"});
+}
+
 } // namespace
 
 namespace {

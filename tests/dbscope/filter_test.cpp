@@ -70,15 +70,15 @@ TEST_F(DbscopeFilter, TheSortedTitleShowsAnArrowInBothModes)
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
         ClickTitle(1);
         EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1);
-        EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), order);
+        EXPECT_EQ(form->DBGrid1->SortArrowOrder(), order);
     }
     form->Refresh_UIButton->click();
-    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), -1) << "reloaded without an order";
+    EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1) << "reloaded in its order";
     form->Allow_Edits_CheckBox->click();
     for (int click = 0; click < 2; ++click) {
         ClickTitle(2);
         EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 2);
-        EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(form->DBGrid1->SortArrowOrder(), Qt::AscendingOrder);
         EXPECT_EQ(form->DBGrid1->TitleColor(2), Blue);
     }
     EXPECT_TRUE(errorBox.Messages.empty());
@@ -178,7 +178,7 @@ TEST_F(DbscopeFilter, TheSortStaysWhenTheFilterChanges)
     EXPECT_EQ(Names(), (std::vector<std::string>{"red", "green", "blue", "amber"}));
     EXPECT_EQ(form->DBGrid1->TitleColor(1), Green);
     EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1);
-    EXPECT_EQ(form->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(form->DBGrid1->SortArrowOrder(), Qt::DescendingOrder);
 
     form->Allow_Edits_CheckBox->click();
     ClickTitle(2);

@@ -225,3 +225,47 @@ TEST(GuiGrid, FollowsTheDataSourceToAnotherDataSetOrNone)
 }
 
 } // namespace
+
+namespace {
+
+// Where the title's arrow is drawn: the header's pixels that differ from the
+// same header without it, more of them in the lower half for an up arrow.
+enum class Arrow { None, Up, Down };
+Arrow DrawnArrow(gui::TDBGrid& grid, int column, Qt::SortOrder order)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    header->setSortIndicatorShown(false);
+    const QImage plain = header->grab().toImage();
+    grid.SetSortArrow(column, order);
+    const QImage marked = header->grab().toImage();
+    std::vector<int> changedRows;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y))
+                changedRows.push_back(y);
+    if (changedRows.empty())
+        return Arrow::None;
+    const auto [top, bottom] = std::minmax_element(changedRows.begin(), changedRows.end());
+    const double middle = (*top + *bottom) / 2.0;
+    const auto upper = std::count_if(changedRows.begin(), changedRows.end(), [&](int y) { return y < middle; });
+    const auto lower = std::count_if(changedRows.begin(), changedRows.end(), [&](int y) { return y > middle; });
+    return lower > upper ? Arrow::Up : Arrow::Down;
+}
+
+TEST(GuiGrid, TheSortArrowPointsUpForAscendingAndDownForDescending)
+{
+    TestDatabase db(ItemsSchema);
+    QueryOn items(db.location(), "select * from ITEMS order by ID");
+    gui::TDBGrid grid;
+    grid.SetDataSource(&items.source);
+    grid.resize(500, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(DrawnArrow(grid, 1, Qt::AscendingOrder), Arrow::Up);
+    EXPECT_EQ(grid.SortArrowColumn(), 1);
+    EXPECT_EQ(grid.SortArrowOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(DrawnArrow(grid, 1, Qt::DescendingOrder), Arrow::Down);
+    EXPECT_EQ(grid.SortArrowOrder(), Qt::DescendingOrder);
+}
+
+} // namespace

@@ -61,3 +61,20 @@ TEST(VersionOption, WebscopeRunAsCgiTakesNothingFromItsCommandLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HelpOption, SqlbenchPrintsItsUsageWithOrWithoutADisplay)
+{
+    for (const char* help : {"--help", "-h", "/?"})
+        for (bool shown : {false, true}) {
+            SCOPED_TRACE(std::string(help) + (shown ? " offscreen" : " no display"));
+            const auto result = runProcess(Program("sqlbench"), {help}, Display(shown));
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_TRUE(result.out.starts_with("Usage: sqlbench [/ini FILE] [--version]\n")) << result.out;
+            EXPECT_NE(result.out.find("--version"), std::string::npos);
+            EXPECT_EQ(result.err, "");
+        }
+}
+
+} // namespace

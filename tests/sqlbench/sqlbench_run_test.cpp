@@ -420,7 +420,7 @@ TEST_F(SqlbenchRun, ExportWritesTheWholeResultAsCsvOrTabSeparatedText)
     }
 }
 
-TEST_F(SqlbenchRun, CtrlCInTheGridCopiesTheSelectedCellsWithTitlesForWholeColumns)
+TEST_F(SqlbenchRun, CtrlCInTheGridCopiesTheSelectedCellsWithTitlesForWholeColumnsAndOneCellAlone)
 {
     TestDatabase db(Awkward);
     Start("[Databases]\r\nStock = " + db.location() + "\r\n");
@@ -432,6 +432,8 @@ TEST_F(SqlbenchRun, CtrlCInTheGridCopiesTheSelectedCellsWithTitlesForWholeColumn
         return QGuiApplication::clipboard()->text().toStdString();
     };
     QWidget* cells = form->DBGrid1->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, form->DBGrid1->visualRect(GridIndex(1, 1)).center());
+    EXPECT_EQ(copy(), "say \"hi\"") << "a single cell: its value alone";
     QTest::mouseClick(cells, Qt::LeftButton, {}, form->DBGrid1->visualRect(GridIndex(0, 0)).center());
     QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, form->DBGrid1->visualRect(GridIndex(1, 1)).center());
     EXPECT_EQ(copy(), "2\twith, comma\r\n3\t\"say \"\"hi\"\"\"\r\n");
