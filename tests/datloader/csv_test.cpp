@@ -4,7 +4,7 @@
 #include "pump_fixture.h"
 
 #include "Csv_load.h"
-#include "TableExporter.h"
+#include "DataExport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +53,15 @@ protected:
         return std::count_if(events_.begin(), events_.end(), [kind](const TPumpEvent& e) { return e.Kind == kind; });
     }
 
-    // The table as Dbscope exports it.
+    // The table as Dbscope's and Sqlbench's export writes it.
     std::string Exported(const std::string& table)
     {
         Core();
         session_->SetIniDatabase("Test");
-        std::ostringstream out;
-        ExportSelect(*session_->IBDatabase_Basic, "select * from " + table + " order by 1", {},
-                     gui::TDelimitedFormat::Csv, out, [](std::uint64_t) { return true; });
-        return out.str();
+        const std::string file = files_.file(table + ".csv");
+        gui::ExportSelect(*session_->IBDatabase_Basic, "select * from " + table + " order by 1", {},
+                          QString::fromStdString(file), [](std::uint64_t) { return true; });
+        return testsupport::readFile(file);
     }
 };
 
