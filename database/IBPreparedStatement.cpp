@@ -11,6 +11,8 @@ TIBPreparedStatement::TIBPreparedStatement(TIBDatabase& database, TIBTransaction
                                            const std::string& sql)
     : FTransaction(transaction)
 {
+    // Connects as a query does, so a refused attachment gives the engine's message.
+    database.Open();
     StartIfNeeded();
     FStatement = std::make_unique<TFbStatement>(database.CheckedHandle(), transaction.CheckedHandle(), sql);
 }

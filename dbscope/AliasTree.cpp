@@ -1,5 +1,7 @@
 #include "AliasTree.h"
 
+#include "AliasFile.h"
+
 #include "ErrorBox.h"
 #include "TreeHitTest.h"
 
@@ -121,9 +123,7 @@ QTreeWidgetItem* TAliasTree::Root() const
 
 void TAliasTree::ShowAliasFile()
 {
-    const QString file = QString::fromStdString(FAliasFile);
-    Root()->setToolTip(0, QFileInfo::exists(file) ? QStringLiteral("Aliases from %1").arg(file)
-                                                  : QStringLiteral("No alias file yet: Add Database… writes %1").arg(file));
+    Root()->setToolTip(0, gui::AliasFileTip(FAliasFile));
 }
 
 void TAliasTree::AddAlias(const std::string& alias)

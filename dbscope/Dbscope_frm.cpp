@@ -371,6 +371,7 @@ void TForm1::ReopenKeepingPlace()
         else if (!descending)
             Child_DataModule.IBTable1->SetIndexFieldNames(field);
         ShowSortMark();
+        ApplyColumnWidths();
     }
     place.Restore(*DBGrid1);
 }
@@ -475,14 +476,20 @@ void TForm1::ApplyFilter()
     TDataSource* source = DBGrid1->DataSource();
     if (CurrentTable.empty() || !source || !source->DataSet() || !DBGrid1->StoreEditor())
         return;
-    KeepTableEdits();
+    // Held before the commit of table-mode edits, which closes the table.
+    DBGrid1->HoldColumnWidths();
+    try {
+        KeepTableEdits();
+    } catch (...) {
+        DBGrid1->ReleaseColumnWidths();
+        throw;
+    }
     StatusBar1->clearMessage();
     DBRichEdit1->SetDataField("");
     const TTableFilter filter = FilterBar->CurrentFilter();
     const bool tableMode = Allow_Edits_CheckBox->isChecked();
     const std::string select = ShownSelect().SelectSql();
     const QString text = Filter_Edit->text();
-    DBGrid1->HoldColumnWidths();
     FilterReopen->Start(
         *source, *Child_DataModule.IBDatabase_Basic,
         {[this, filter, tableMode, select] {

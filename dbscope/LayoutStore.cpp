@@ -14,20 +14,11 @@ namespace {
 
 const char* const GeometrySection = "Dbscope Window";
 
-// The least the tree and the grid keep, and what the panes beside them keep.
-constexpr int MinTreeWidth = 80;
-constexpr int MinPageWidth = 200;
-constexpr int MinGridHeight = 60;
-constexpr int MinFieldViewHeight = 40;
-
-// Gives the first pane `size`, kept between `least` and what leaves the
-// second pane `rest`, and the second pane the remainder.
-void SetFirstPane(QSplitter& splitter, int size, int least, int rest)
+// Gives the first pane `size`, the second the rest.
+void SetFirstPane(QSplitter& splitter, int size)
 {
     const QList<int> sizes = splitter.sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    size = std::clamp(size, least, std::max(least, total - rest));
-    splitter.setSizes({size, std::max(total - size, 1)});
+    splitter.setSizes({size, std::max(sizes.value(0) + sizes.value(1) - size, 1)});
 }
 
 } // namespace
@@ -58,10 +49,7 @@ void TLayoutStore::RestoreGeometry(QWidget& window)
     const auto read = [this](const char* key, int value) { return FIni.ReadInteger(GeometrySection, key, value); };
     const QRect frame(read("Left", window.x()), read("Top", window.y()), read("Width", window.width()),
                       read("Height", window.height()));
-    QSize size = frame.size().expandedTo(window.minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    window.resize(size);
+    window.resize(frame.size().expandedTo(window.minimumSizeHint()));
     if (QGuiApplication::screenAt(frame.center()))
         window.move(frame.topLeft());
     FPendingTreeWidth = read("TreeWidth", -1);
@@ -72,17 +60,14 @@ void TLayoutStore::ApplyTreeWidth(QSplitter& splitter)
 {
     FWindowShown = true;
     if (FPendingTreeWidth >= 0)
-        SetFirstPane(splitter, std::exchange(FPendingTreeWidth, -1), MinTreeWidth, MinPageWidth);
+        SetFirstPane(splitter, std::exchange(FPendingTreeWidth, -1));
 }
 
 void TLayoutStore::ApplyGridHeight(QSplitter& splitter)
 {
     FGridShown = true;
-    if (FPendingGridHeight < 0)
-        return;
-    const QList<int> sizes = splitter.sizes();
-    const int least = std::max(MinGridHeight, (sizes.value(0) + sizes.value(1)) / 4);
-    SetFirstPane(splitter, std::exchange(FPendingGridHeight, -1), least, MinFieldViewHeight);
+    if (FPendingGridHeight >= 0)
+        SetFirstPane(splitter, std::exchange(FPendingGridHeight, -1));
 }
 
 void TLayoutStore::SaveGeometry(const QWidget& window, const QSplitter& tree, const QSplitter& grid)

@@ -25,10 +25,9 @@ public:
     // Size and position at once (a position off every screen is not
     // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come.
     void RestoreGeometry(QWidget& window);
-    // Once the window has its size: the stored width, within bounds that
-    // leave both panes usable.
+    // Once the window has its size.
     void ApplyTreeWidth(QSplitter& splitter);
-    // Each time the grid's page is shown: the stored height once, within bounds.
+    // Each time the grid's page is shown: the stored height once.
     void ApplyGridHeight(QSplitter& splitter);
     // Saves only what was shown: nothing before the window showed, the
     // grid's height only once its page did (the stored one stays).

@@ -3,6 +3,8 @@
 #include "Firebird_Location_DM.h"
 #include "ktINI_File.h"
 
+#include <QFileInfo>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,7 +50,20 @@ void CheckWritable(const std::string& file)
 
 std::string AliasFileForWriting()
 {
-    return Firebird_Location().ktINI_File1->FullPath();
+    try {
+        return Firebird_Location().ktINI_File1->FullPath();
+    } catch (const std::exception&) {
+        return {}; // the file could not be read; its error was reported when it was
+    }
+}
+
+QString AliasFileTip(const std::string& aliasFile)
+{
+    const QString file = QString::fromStdString(aliasFile);
+    if (file.isEmpty())
+        return QStringLiteral("The alias file could not be read");
+    return QFileInfo::exists(file) ? QStringLiteral("Aliases from %1").arg(file)
+                                   : QStringLiteral("No alias file yet: Add Database… writes %1").arg(file);
 }
 
 std::string AliasNameProblem(const std::string& alias)

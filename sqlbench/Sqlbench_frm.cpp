@@ -217,10 +217,7 @@ QString TForm1::TextToRun(int& position) const
 
 void TForm1::ShowAliasFile()
 {
-    const QString file = QString::fromStdString(gui::AliasFileForWriting());
-    Database_ComboBox->setToolTip(QFileInfo::exists(file)
-                                      ? QStringLiteral("Aliases from %1").arg(file)
-                                      : QStringLiteral("No alias file yet: Add Database… writes %1").arg(file));
+    Database_ComboBox->setToolTip(gui::AliasFileTip(gui::AliasFileForWriting()));
 }
 
 void TForm1::AddDatabase_UIButtonClick()

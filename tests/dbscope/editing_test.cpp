@@ -295,6 +295,7 @@ TEST_F(DbscopeCharsets, ShowsSortsFiltersAndExportsTheTextOfEachCharacterSet)
 
     dialogs.QueueSaveFile(folder.file("people.csv"));
     QTest::mouseClick(form->Export_UIButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->ExportRunning(); }, 120000));
     EXPECT_EQ(testsupport::readFile(folder.file("people.csv")),
               "ID,WESTERN,LATIN,CYRILLIC,UNI,RAW\r\n1,Zürich € Œuvre,Ärger ß,Привет,Ærø Café 日本,naïve\r\n");
     EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();

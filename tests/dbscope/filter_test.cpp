@@ -318,7 +318,7 @@ TEST_F(DbscopeCopy, CtrlCCopiesTheSelectedCellsTabSeparated)
     SelectCells(0, 1, 1, 2);
     EXPECT_EQ(CopyKeys(), "plain\t\r\n\"tab\tand \"\"quote\"\"\"\t\"\"\r\n") << "NULL empty, an empty text \"\"";
     ClickCell(1, 0);
-    EXPECT_EQ(CopyKeys(), "2\r\n");
+    EXPECT_EQ(CopyKeys(), "2") << "a single cell: its value alone";
     QTest::keyClick(form->DBGrid1, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(CopyKeys(), "ID\tA\tB\r\n1\tplain\t\r\n2\t\"tab\tand \"\"quote\"\"\"\t\"\"\r\n3\tx\ty\r\n")
         << "titles with all selected";

@@ -24,7 +24,8 @@ TEST_F(DbscopeWindow, AnAliasFileThatCannotBeReadIsReportedAndTheWindowOpensWith
     EXPECT_FALSE(errorBox.Messages[0].empty());
     ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
     EXPECT_EQ(Root()->text(0), "Qel");
-    EXPECT_EQ(Root()->childCount(), 0);
+    ASSERT_EQ(Root()->childCount(), 1) << "only the greyed hint on adding a database";
+    EXPECT_EQ(Root()->child(0)->flags(), Qt::NoItemFlags);
     EXPECT_FALSE(DataPageShown());
 }
 

@@ -264,8 +264,8 @@ TEST_F(DbscopeWindow, TheGridEditsCellsInTableModeOnly)
 }
 
 // Edits in table mode are committed by Post, by selecting another node and
-// at exit; rolled back when the table is reopened by Refresh or "Allow Edits".
-TEST_F(DbscopeWindow, EditsInTableModeAreCommittedOrRolledBackByTheWindowsActions)
+// at exit, and by Refresh and "Allow Edits", which reopen the table.
+TEST_F(DbscopeWindow, EditsInTableModeAreCommittedByTheWindowsActions)
 {
     const struct {
         const char* action;
@@ -282,13 +282,13 @@ TEST_F(DbscopeWindow, EditsInTableModeAreCommittedOrRolledBackByTheWindowsAction
              session.reset();
          },
          "crimson"},
-        {"Refresh", [this] { form->Refresh_UIButton->click(); }, "red"},
+        {"Refresh", [this] { form->Refresh_UIButton->click(); }, "crimson"},
         {"Allow Edits off and on",
          [this] {
              form->Allow_Edits_CheckBox->click();
              form->Allow_Edits_CheckBox->click();
          },
-         "red"},
+         "crimson"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
