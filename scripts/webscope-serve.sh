@@ -116,7 +116,8 @@ grant_lock_folder() {
   grant "d:g:firebird:rw" "$lock_folder" # what the web server makes there stays shared
   local file
   for file in "$lock_folder"/*; do
-    [ -f "$file" ] && grant "u:$web_user:rw" "$file"
+    # A lock file that goes away meanwhile needs no grant; one that stays is tried again, aloud.
+    [ -f "$file" ] && { grant "u:$web_user:rw" "$file" 2>/dev/null || [ ! -e "$file" ] || grant "u:$web_user:rw" "$file"; }
   done
 }
 
