@@ -5,10 +5,13 @@
 #include "DdlView.h"
 #include "IBDatabase.h"
 #include "StructureView.h"
+#include "ktScriptedDialogs.h"
 #include "test_database.h"
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,32 @@ TEST(DdlView, ShowsTheStatementsReadOnly)
     view.Show(ReadRelation("BIG_ORDERS"));
     EXPECT_TRUE(view.isReadOnly());
     EXPECT_TRUE(view.toPlainText().contains("CREATE VIEW BIG_ORDERS (ORDER_NO, TOTAL) AS\nselect ORDER_NO, TOTAL"));
+}
+
+// Ctrl+S offers NAME.sql and writes the statements whole; Cancel writes
+// nothing; a folder that cannot be written keeps its old file and says why.
+TEST(DdlView, CtrlSSavesTheStatementsToTheChosenFile)
+{
+    testsupport::TempFolder folder;
+    TktScriptedDialogs dialogs;
+    const TktDialogsScope scope(dialogs);
+    TDdlView view;
+    view.Show(ReadRelation("BIG_ORDERS"));
+    const std::string target = folder.file("orders.sql");
+
+    dialogs.QueueSaveFile(target);
+    view.SaveAsAction->trigger();
+    EXPECT_EQ(dialogs.Calls.back().Request.FileName, "BIG_ORDERS.sql");
+    EXPECT_EQ(QString::fromStdString(testsupport::readFile(target)), view.toPlainText());
+
+    testsupport::writeFile(target, "older");
+    dialogs.QueueSaveFile(std::nullopt);
+    view.SaveAsAction->trigger();
+    EXPECT_EQ(testsupport::readFile(target), "older");
+
+    dialogs.QueueSaveFile(folder.file("missing/orders.sql"));
+    EXPECT_THROW(view.SaveAs(), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
 }
 
 } // namespace
