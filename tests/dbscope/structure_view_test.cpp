@@ -106,9 +106,9 @@ TEST(DdlView, ShowsTheStatementsReadOnly)
     EXPECT_TRUE(view.toPlainText().contains("CREATE VIEW BIG_ORDERS (ORDER_NO, TOTAL) AS\nselect ORDER_NO, TOTAL"));
 }
 
-// Ctrl+S offers NAME.sql and writes the statements whole; Cancel writes
+// Save As (Ctrl+S) offers NAME.sql and writes the statements whole; Cancel writes
 // nothing; a folder that cannot be written keeps its old file and says why.
-TEST(DdlView, CtrlSSavesTheStatementsToTheChosenFile)
+TEST(DdlView, SaveAsWritesTheStatementsToTheChosenFile)
 {
     testsupport::TempFolder folder;
     TktScriptedDialogs dialogs;
