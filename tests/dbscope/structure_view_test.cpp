@@ -8,7 +8,9 @@
 #include "ktScriptedDialogs.h"
 #include "test_database.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTableWidget>
 
 #include <filesystem>
@@ -118,7 +120,11 @@ TEST(DdlView, SaveAsWritesTheStatementsToTheChosenFile)
     const std::string target = folder.file("orders.sql");
 
     dialogs.QueueSaveFile(target);
-    view.SaveAsAction->trigger();
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.Calls.size(), 1u) << "Ctrl+S asks for a file";
     EXPECT_EQ(dialogs.Calls.back().Request.FileName, "BIG_ORDERS.sql");
     EXPECT_EQ(QString::fromStdString(testsupport::readFile(target)), view.toPlainText());
 
