@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The fields, looked up one by one.
     const long long length = ReferenceLength(variables[lengthVariable]);
-    const std::string sent = length > 0 ? body.substr(0, static_cast<size_t>(length)) : std::string();
+    // A body over the limit is never read: the gateway answers 413 first.
+    const bool read = length > 0 && length <= TWebRequest::kBodyLimit;
+    const std::string sent = read ? body.substr(0, static_cast<size_t>(length)) : std::string();
     const auto fields = ReferenceFields(sent);
     if (fields)
         for (const std::string& field : *fields)
