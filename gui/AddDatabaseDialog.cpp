@@ -49,7 +49,10 @@ TAddDatabaseDialog::TAddDatabaseDialog(QWidget* parent) : QDialog(parent)
     Test_Button = new QPushButton(QStringLiteral("Test Connection"), this);
     Result_Label = new QLabel(this);
     Result_Label->setWordWrap(true);
-    Target_Label = new QLabel(QStringLiteral("The alias is added to %1").arg(QString::fromStdString(AliasFileForWriting())), this);
+    const std::string target = AliasFileForWriting();
+    Target_Label = new QLabel(target.empty() ? QStringLiteral("The alias file could not be read: no alias can be added.")
+                                             : QStringLiteral("The alias is added to %1").arg(QString::fromStdString(target)),
+                              this);
     Target_Label->setWordWrap(true);
     Target_Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

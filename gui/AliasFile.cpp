@@ -88,6 +88,8 @@ std::string AddAlias(const std::string& Alias, const std::string& Location)
         throw std::runtime_error("Give the database's location: a .fdb file or host:path.");
 
     const std::string target = AliasFileForWriting();
+    if (target.empty())
+        throw std::runtime_error("The alias file could not be read, so no alias can be added to it.");
     CheckWritable(target);
     // The file as it is now, so that aliases another program added meanwhile stay.
     TktINI_File file;

@@ -116,4 +116,17 @@ TEST_F(AliasFileTest, AFolderThatCannotBeMadeIsReportedByName)
     }
 }
 
+// An alias file that could not be read is never replaced by one holding only the new alias.
+TEST_F(AliasFileTest, AnAliasFileThatCouldNotBeReadTakesNoAlias)
+{
+    std::filesystem::create_symlink("/proc/self/mem", BesidePrograms()); // reading fails, even for root
+    try {
+        gui::AddAlias("Sales", "/srv/sales.fdb");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "The alias file could not be read, so no alias can be added to it.");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(BesidePrograms()));
+}
+
 } // namespace
