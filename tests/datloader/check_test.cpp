@@ -5,10 +5,12 @@
 
 #include "Data_file_check.h"
 #include "Record_failures.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -123,6 +125,33 @@ TEST_F(CheckTest, RecordWaitingForARowAnotherAttachmentHoldsIsToldOnce)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "COLOURS, line 7 has waited for over a second, most likely for a row that another "
                           "transaction holds; a record waits 30 seconds at most");
+    EXPECT_EQ(Rows("NAME", "COLOURS"), (std::vector<std::string>{"Rose"}));
+}
+
+TEST_F(CheckTest, UnattendedLoadWaitingForARowAnotherProcessHoldsSaysSoOnStandardError)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('R', 'Red');");
+    testsupport::writeFile(files_.file("modify.dat"),
+                           std::string(kDatabaseSection) + "[COLOURS]\nCODE\tNAME\nAction = Modify\nR\tRose\n");
+    std::filesystem::copy_file(SUITE_BIN_DIR "/datloader", program_.file("datloader"));
+    TChildDataModule holder;
+    holder.SetIniDatabase("Test");
+    holder.IBQuery_Basic->SetSQL("update COLOURS set NAME = 'held' where CODE = 'R'");
+    holder.IBQuery_Basic->ExecSQL();
+    std::jthread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        holder.IBQuery_Basic->Transaction()->Rollback();
+    });
+    testsupport::ProcessOptions options;
+    options.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+    const testsupport::ProcessResult result =
+        testsupport::runProcess(program_.file("datloader"), {"/in", files_.file("modify.dat")}, options);
+    release.join();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("datloader: COLOURS, line 7 has waited for over a second, most likely for a row that "
+                              "another transaction holds; a record waits 60 seconds at most\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(Rows("NAME", "COLOURS"), (std::vector<std::string>{"Rose"}));
 }
 
