@@ -22,6 +22,22 @@ QString NotCommittedNote(bool holdsWork) { return holdsWork ? QStringLiteral(", 
 
 } // namespace
 
+QString Seconds(qint64 milliseconds)
+{
+    return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
+}
+
+QString MessageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 QString TallyText(const TTransactionTally& tally)
 {
     return gui::Plural(static_cast<std::uint64_t>(tally.Statements), "statement", "statements") + QStringLiteral(", ") +

@@ -6,6 +6,13 @@
 
 #include <QString>
 
+#include <exception>
+
+// "1.234 s".
+QString Seconds(qint64 milliseconds);
+// The message of an error, "Unknown error" when it has none.
+QString MessageOf(const std::exception_ptr& error);
+
 // "2 statements, 3 rows changed".
 QString TallyText(const TTransactionTally& tally);
 // A statement of Run Query that returned no rows; `holdsWork`: the open

@@ -48,9 +48,10 @@ void TSqlbenchTransaction::BeginRun()
     FEnded = {};
     FDropped = {};
     FCommitted = 0;
-    ReleaseClosedResults();
+    FRollbackFailed = false;
     if (FMode == TTransactionMode::Autocommit)
         SetAside();
+    ReleaseClosedResults();
 }
 
 void TSqlbenchTransaction::SetAside()
@@ -208,7 +209,6 @@ void TSqlbenchTransaction::RollBackQuietly(TIBTransaction& transaction)
 
 void TSqlbenchTransaction::ReleaseClosedResults()
 {
-    FRollbackFailed = false;
     for (auto i = FRetained.begin(); i != FRetained.end();) {
         if (ReadsOn(**i)) {
             ++i;

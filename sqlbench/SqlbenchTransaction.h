@@ -46,8 +46,8 @@ public:
 
     // --- a run, on the background job's worker
 
-    // Ends the retained transactions whose results were closed; in
-    // Autocommit mode the run gets a new transaction.
+    // In Autocommit mode the run gets a new transaction; the retained ones
+    // whose results were closed are ended.
     void BeginRun();
     // Makes a closed data set read in the run's transaction.
     void Bind(TIBCustomDataSet& dataSet);

@@ -32,22 +32,6 @@ constexpr const char* SampleQuery = "select current_timestamp, current_user from
 // inside a chunk is stopped on the server.
 constexpr int ReadAllCancelGraceMs = 300;
 
-QString Seconds(qint64 milliseconds)
-{
-    return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
-}
-
-QString MessageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent), Child_DataModule(session)
@@ -296,16 +280,6 @@ void TForm1::StartJob(TRunKind kind, gui::TBackgroundJob::TWork work,
                cancelGraceMs);
 }
 
-bool TForm1::AliasChangeConfirmed(const QString& alias)
-{
-    if (runAlias_.isEmpty() || alias.compare(runAlias_, Qt::CaseInsensitive) == 0 ||
-        TransactionBar->ConfirmEnd(QStringLiteral("choosing another alias")))
-        return true;
-    Database_ComboBox->setCurrentIndex(Database_ComboBox->findText(runAlias_, Qt::MatchFixedString));
-    Database_ComboBox->setEditText(runAlias_);
-    return false;
-}
-
 void TForm1::FinishRun(const gui::TJobOutcome& outcome)
 {
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
@@ -335,38 +309,6 @@ void TForm1::Cancel_UIButtonClick()
 {
     Job->Cancel();
     ShowRunning();
-}
-
-void TForm1::EndTransaction(bool commit)
-{
-    if (Running() || !Transaction->HoldsWork())
-        return;
-    statusBar()->clearMessage();
-    auto ended = std::make_shared<TTransactionTally>();
-    Child_DataModule.Query_DataSource->SetDataSet(nullptr);
-    StartJob(
-        TRunKind::EndTransaction,
-        [this, commit, ended] { *ended = commit ? Transaction->Commit() : Transaction->Rollback(); },
-        [this, commit, ended](const gui::TJobOutcome& outcome) { FinishEndTransaction(outcome, commit, *ended); });
-}
-
-void TForm1::FinishEndTransaction(const gui::TJobOutcome& outcome, bool commit, const TTransactionTally& ended)
-{
-    Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
-    TransactionBar->ShowState();
-    if (outcome.Cancelled && outcome.Error) {
-        statusBar()->showMessage(QStringLiteral("Cancelled; the transaction stays open"));
-        return;
-    }
-    if (outcome.Error) {
-        const QString message = MessageOf(outcome.Error);
-        statusBar()->showMessage((commit ? QStringLiteral("Commit failed: ") : QStringLiteral("Rollback failed: ")) +
-                                 message);
-        gui::ShowErrorBox(message);
-        return;
-    }
-    statusBar()->showMessage(TTransactionBar::EndedText(commit, ended) + QStringLiteral("  ·  took ") +
-                             Seconds(statementMilliseconds_));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
