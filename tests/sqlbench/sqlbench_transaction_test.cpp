@@ -3,9 +3,11 @@
 // Commit or Rollback, and held work is never left without asking.
 #include "sqlbench_fixture.h"
 
+#include "../gui/modal.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include <csignal>
@@ -227,6 +229,27 @@ TEST_F(SqlbenchTransactions, LeavingHeldWorkAsksToCommitOrRollBack)
         form.reset();
         session.reset();
     }
+}
+
+TEST_F(SqlbenchTransactions, TheQuestionIsAMessageBoxWithCommitRollbackAndCancel)
+{
+    TestDatabase db(PartsSchema);
+    StartStock(db);
+    ChooseManual();
+    Run("Stock", "update PARTS set NOTE = 'b' where ID = 1");
+    QStringList buttons;
+    guitest::OnNextModal<QMessageBox>([&](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == "Rollback")
+                button->click();
+    });
+    EXPECT_TRUE(form->close());
+    buttons.sort();
+    EXPECT_EQ(buttons.join(','), "Cancel,Commit,Rollback");
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), NoteOfBolt), "-");
+    EXPECT_FALSE(form->Transaction->HoldsWork());
 }
 
 TEST_F(SqlbenchTransactions, SigtermRollsBackHeldWorkAndSaysSoOnStandardError)
