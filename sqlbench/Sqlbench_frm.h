@@ -9,6 +9,8 @@
 #include "DBGrid.h"
 #include "HistoryBrowser.h"
 #include "Memo.h"
+#include "PlanView.h"
+#include "RunStatistics.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
 
@@ -45,6 +47,8 @@ public:
     void Run_Script_UIButtonClick();
     // Stops the statement running on the server.
     void Cancel_UIButtonClick();
+    // Shows the plan of the text (or the selection) without running it.
+    void Plan_UIButtonClick();
     // The Add Database dialog; the alias added is chosen.
     void AddDatabase_UIButtonClick();
     // Writes the whole result again, read forward only, to a file chosen by
@@ -70,6 +74,7 @@ public:
     gui::TDBGrid* DBGrid1;
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
+    TPlanView* PlanView;            // the plans and statistics of the last run
     std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used
 
 protected:
@@ -77,7 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TRunKind { Query, Script, Export, ReadAll };
+    enum class TRunKind { Query, Script, Export, ReadAll, Plan };
 
     void CreateComponents();
     // The alias box's tooltip: the alias file read, or the one Add Database… writes.
@@ -106,11 +111,14 @@ private:
     void ShowQueryStatus();
     void ShowStatementStatus(std::uint64_t rows);
     void ShowScriptStatus();
+    void ShowRunStatistics();
 
     TChild_DataModule& Child_DataModule;
     qint64 statementMilliseconds_ = 0;
 
     std::unique_ptr<TStatementRun> run_;
+    std::unique_ptr<TRunRecorder> recorder_; // the plans and counters of run_
+    qint64 runMilliseconds_ = 0;
     QString runText_;   // for the history
     QString runAlias_;
     int textPosition_ = 0;

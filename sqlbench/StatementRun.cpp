@@ -43,6 +43,8 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
                              " is a command of isql, not SQL: Sqlbench does not run it");
     const std::string sql = FScript ? statement.Text.toStdString()
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+    if (BeforeStatement)
+        BeforeStatement(sql);
     if (OpensAsResult(FSession, sql)) {
         FSession.OpenQuery(sql);
         FOutcome.LastReturnedRows = true;
