@@ -2,18 +2,21 @@
 
 #include "FbStatement.h"
 #include "IBDatabase.h"
-#include "IBTransaction.h"
 
-std::string PreparedPlan(TIBDatabase& database, const std::string& sql)
+TStatementPlanner::TStatementPlanner(TIBDatabase& database) : FDatabase(database)
 {
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    transaction.SetDefaultAction(TTransactionAction::taRollback);
-    transaction.SetReadOnly(true);
-    transaction.StartTransaction();
-    TFbStatement statement(database.CheckedHandle(), transaction.CheckedHandle(), sql);
+    FTransaction.SetDefaultDatabase(&database);
+    FTransaction.SetDefaultAction(TTransactionAction::taRollback);
+    FTransaction.SetReadOnly(true);
+    FTransaction.SetReadCommitted(true);
+}
+
+std::string TStatementPlanner::Plan(const std::string& sql)
+{
+    if (!FTransaction.Active())
+        FTransaction.StartTransaction();
+    TFbStatement statement(FDatabase.CheckedHandle(), FTransaction.CheckedHandle(), sql);
     std::string plan = statement.Plan();
     statement.Close();
-    transaction.Rollback();
     return plan;
 }

@@ -1,28 +1,26 @@
 #include "RunStatistics.h"
 
-#include "StatementPlan.h"
-
 #include <exception>
 
-TStatementPlan PlanOf(TIBDatabase& database, int number, const std::string& sql)
+TStatementPlan TRunRecorder::PlanOf(int number, const std::string& sql)
 {
     TStatementPlan result;
     result.Number = number;
     result.Sql = sql;
     try {
-        result.Plan = PreparedPlan(database, sql);
+        result.Plan = FPlanner.Plan(sql);
     } catch (const std::exception& e) {
         result.Problem = e.what();
     }
     return result;
 }
 
-std::vector<TStatementPlan> PlanStatements(TIBDatabase& database, const std::vector<TScriptStatement>& statements)
+std::vector<TStatementPlan> TRunRecorder::PlanStatements(const std::vector<TScriptStatement>& statements)
 {
     std::vector<TStatementPlan> plans;
     for (const TScriptStatement& statement : statements)
         if (statement.Kind == TScriptStatement::TKind::Sql)
-            plans.push_back(PlanOf(database, static_cast<int>(plans.size()) + 1, statement.Text.toStdString()));
+            plans.push_back(PlanOf(static_cast<int>(plans.size()) + 1, statement.Text.toStdString()));
     return plans;
 }
 
@@ -30,14 +28,17 @@ void TRunRecorder::Begin()
 {
     FPlans.clear();
     FLeftOut = {};
+    FReadFailed = false;
     FStart = Read();
     FLatest = FStart;
 }
 
 void TRunRecorder::RecordPlan(const std::string& sql)
 {
+    if (FReadFailed)
+        return;
     const std::optional<TDatabaseCounters> before = Read();
-    FPlans.push_back(PlanOf(FDatabase, static_cast<int>(FPlans.size()) + 1, sql));
+    FPlans.push_back(PlanOf(static_cast<int>(FPlans.size()) + 1, sql));
     const std::optional<TDatabaseCounters> after = Read();
     if (before && after)
         FLeftOut += *after - *before;
@@ -45,12 +46,13 @@ void TRunRecorder::RecordPlan(const std::string& sql)
 
 void TRunRecorder::Update()
 {
-    FLatest = Read();
+    if (!FReadFailed)
+        FLatest = Read();
 }
 
 std::optional<TDatabaseCounters> TRunRecorder::Counters() const
 {
-    if (!FStart || !FLatest)
+    if (FReadFailed || !FStart || !FLatest)
         return std::nullopt;
     TDatabaseCounters work = *FLatest - *FStart;
     work -= FLeftOut;
@@ -64,6 +66,7 @@ std::optional<TDatabaseCounters> TRunRecorder::Read()
     try {
         return ReadDatabaseCounters(FDatabase);
     } catch (const std::exception&) {
-        return std::nullopt; // a lost connection: the run reports it
+        FReadFailed = true;
+        return std::nullopt;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "DatabaseCounters.h"
 #include "SqlScript.h"
+#include "StatementPlan.h"
 
 #include <optional>
 #include <string>
@@ -20,20 +21,21 @@ struct TStatementPlan {
     std::string Problem;  // why the statement did not prepare
 };
 
-// The plan of one statement, prepared on its own and not run; a statement
-// that does not prepare gives its error as the Problem.
-TStatementPlan PlanOf(TIBDatabase& database, int number, const std::string& sql);
-// The plans of a script's SQL statements, none of them run.
-std::vector<TStatementPlan> PlanStatements(TIBDatabase& database, const std::vector<TScriptStatement>& statements);
-
+// Records the runs of one connection, and plans texts without running them.
+// Used on the background job's worker, one job at a time.
 class TRunRecorder {
 public:
-    explicit TRunRecorder(TIBDatabase& database) : FDatabase(database) {}
+    explicit TRunRecorder(TIBDatabase& database) : FDatabase(database), FPlanner(database) {}
+
+    // The plans of a script's SQL statements, none of them run; a statement
+    // that does not prepare gives its error as the Problem.
+    std::vector<TStatementPlan> PlanStatements(const std::vector<TScriptStatement>& statements);
 
     // On the worker, before the run's first statement.
     void Begin();
     // On the worker, before each statement runs: its plan. The page work of
-    // preparing it for the plan is left out of the run's counters.
+    // preparing it for the plan is left out of the run's counters. Nothing
+    // once the counters could not be read.
     void RecordPlan(const std::string& sql);
     // Reads the counters again: after the run, and after more rows of its
     // result were read.
@@ -44,11 +46,14 @@ public:
     std::optional<TDatabaseCounters> Counters() const;
 
 private:
+    TStatementPlan PlanOf(int number, const std::string& sql);
     std::optional<TDatabaseCounters> Read();
 
     TIBDatabase& FDatabase;
+    TStatementPlanner FPlanner;
     std::vector<TStatementPlan> FPlans;
     std::optional<TDatabaseCounters> FStart;
     std::optional<TDatabaseCounters> FLatest;
     TDatabaseCounters FLeftOut;
+    bool FReadFailed = false; // the connection is left to the run, which reports why
 };

@@ -181,8 +181,10 @@ void TForm1::ConnectControls()
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
     connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
+    recorder_ = std::make_unique<TRunRecorder>(*Child_DataModule.IBDatabase_Basic);
     PlanView = new TPlanView(this);
     addDockWidget(Qt::BottomDockWidgetArea, PlanView);
+    resizeDocks({PlanView}, {130}, Qt::Vertical);
     connect(PlanView->Plan_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Plan_UIButtonClick(); }));
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, PlanView->Plan_UIButton,
             &QPushButton::click);
@@ -273,7 +275,6 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
     }
     Settings->SetLastAlias(runAlias_.toStdString());
     run_ = std::make_unique<TStatementRun>(Child_DataModule, std::move(statements), script);
-    recorder_ = std::make_unique<TRunRecorder>(*Child_DataModule.IBDatabase_Basic);
     run_->BeforeStatement = [recorder = recorder_.get()](const std::string& sql) { recorder->RecordPlan(sql); };
     // The worker owns the data set until it hands it back.
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);
@@ -342,7 +343,7 @@ void TForm1::Plan_UIButtonClick()
     PlanView->show();
     auto plans = std::make_shared<std::vector<TStatementPlan>>();
     StartJob(
-        TRunKind::Plan, [this, statements, plans] { *plans = PlanStatements(*Child_DataModule.IBDatabase_Basic, *statements); },
+        TRunKind::Plan, [this, statements, plans] { *plans = recorder_->PlanStatements(*statements); },
         [this, plans](const gui::TJobOutcome& outcome) {
             PlanView->ShowPlans(*plans);
             statusBar()->showMessage(outcome.Cancelled ? QStringLiteral("Cancelled")

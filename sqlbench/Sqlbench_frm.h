@@ -117,7 +117,7 @@ private:
     qint64 statementMilliseconds_ = 0;
 
     std::unique_ptr<TStatementRun> run_;
-    std::unique_ptr<TRunRecorder> recorder_; // the plans and counters of run_
+    std::unique_ptr<TRunRecorder> recorder_; // the plans and counters of run_, and plans on request
     qint64 runMilliseconds_ = 0;
     QString runText_;   // for the history
     QString runAlias_;

@@ -4,6 +4,9 @@
 # view shows the plan, against the time of preparing the same statement
 # alone on the same connection (median of 50 each), for a one-table select
 # and for a join of four tables with a subquery. Goal: at most 1.2 times.
+# Also the time of an empty job of the window's background job (a worker
+# thread and the hand-back to the window's thread), which every plan shown
+# pays on top of its prepare.
 # Writes the figures to plan-results.txt beside this script.
 #
 #   bash bench/sqlbench/plan.sh       (after scripts/build.sh)
@@ -35,6 +38,7 @@ line() { # label sql
   shown=$(sed -n 's/^plan_shown_us=//p' <<<"$out")
   printf '  %-22s prepare alone %6d us, plan shown %6d us, ratio %.2f   (goal <= 1.2)\n' "$1" "$prep" "$shown" \
     "$(echo "$shown / $prep" | bc -l)"
+  printf '  %-22s empty background job %6d us\n' "" "$(sed -n 's/^empty_job_us=//p' <<<"$out")"
   printf '  %-22s %s\n' "" "$(sed -n 's/^plan=//p' <<<"$out")"
 }
 

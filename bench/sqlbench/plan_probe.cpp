@@ -1,11 +1,13 @@
 // Drives Sqlbench's real window for the plan benchmark: the time from a click
 // on Plan until the Plan view shows the statement's plan, against the time of
-// preparing the same statement alone on the same connection (each the median
-// of REPEATS, after one of each to warm the engine's caches).
+// preparing the same statement alone on the same connection, and the time of
+// an empty job of the window's background job, the floor of any work done off
+// the window's thread (each the median of REPEATS, after one of each to warm
+// the engine's caches).
 //
 //   plan_probe ALIASFILE ALIAS SQL REPEATS
 //
-// Output, one "name=value" per line: prepare_us, plan_shown_us, plan.
+// Output, one "name=value" per line: prepare_us, plan_shown_us, empty_job_us, plan.
 #include "IBQuery.h"
 #include "IBTransaction.h"
 #include "Sqlbench_frm.h"
@@ -54,6 +56,17 @@ qint64 PlanShownUs(TForm1& form)
     return clock.nsecsElapsed() / 1000;
 }
 
+qint64 EmptyJobUs(TForm1& form, TChild_DataModule& session)
+{
+    bool finished = false;
+    QElapsedTimer clock;
+    clock.start();
+    form.Job->Start(*session.IBDatabase_Basic, [] {}, [&](const gui::TJobOutcome&) { finished = true; });
+    while (!finished && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return clock.nsecsElapsed() / 1000;
+}
+
 int Probe(const std::string& alias, const std::string& sql, int repeats)
 {
     TChild_DataModule session(TSessionProgram::Sqlbench);
@@ -67,13 +80,16 @@ int Probe(const std::string& alias, const std::string& sql, int repeats)
     PrepareAloneUs(session, sql);
     std::vector<qint64> prepare;
     std::vector<qint64> shown;
+    std::vector<qint64> emptyJob;
     for (int i = 0; i < repeats; ++i) {
         prepare.push_back(PrepareAloneUs(session, sql));
         shown.push_back(PlanShownUs(form));
+        emptyJob.push_back(EmptyJobUs(form, session));
     }
     const std::string plan = form.PlanView->Plan_UIMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
-    std::printf("prepare_us=%lld\nplan_shown_us=%lld\nplan=%s\n", static_cast<long long>(Median(prepare)),
-                static_cast<long long>(Median(shown)), plan.c_str());
+    std::printf("prepare_us=%lld\nplan_shown_us=%lld\nempty_job_us=%lld\nplan=%s\n",
+                static_cast<long long>(Median(prepare)), static_cast<long long>(Median(shown)),
+                static_cast<long long>(Median(emptyJob)), plan.c_str());
     return plan.starts_with("PLAN") ? 0 : 1;
 }
 

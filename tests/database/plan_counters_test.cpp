@@ -16,9 +16,11 @@ const char* const Schema =
 class PlanAndCounters : public ::testing::Test {
 protected:
     PlanAndCounters() : connection(db.location()) { connection.Database.Open(); }
+    std::string Plan(const std::string& sql) { return planner.Plan(sql); }
 
     testsupport::TestDatabase db{Schema};
     IBConnection connection;
+    TStatementPlanner planner{connection.Database};
 };
 
 TEST_F(PlanAndCounters, ThePlanIsTheEnginesWithoutRunningTheStatement)
@@ -35,16 +37,33 @@ TEST_F(PlanAndCounters, ThePlanIsTheEnginesWithoutRunningTheStatement)
         {"create table OTHER (ID integer)", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PreparedPlan(connection.Database, c.sql), c.plan) << c.sql;
+        EXPECT_EQ(Plan(c.sql), c.plan) << c.sql;
     EXPECT_EQ(connection.Rows("select count(*) from PARTS"), (std::vector<std::vector<std::string>>{{"2"}}));
     EXPECT_EQ(connection.Rows("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'OTHER'"),
               (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
+TEST_F(PlanAndCounters, ThePlannersOpenTransactionSeesLaterChangesAndHoldsNoneBack)
+{
+    EXPECT_EQ(Plan("select * from PARTS where NAME = 'nut'"), "PLAN (PARTS INDEX (PARTS_NAME))");
+    connection.Exec("drop index PARTS_NAME"); // the index the plan named is not in use
+    connection.Transaction.Commit();
+    EXPECT_EQ(Plan("select * from PARTS where NAME = 'nut'"), "PLAN (PARTS NATURAL)");
+
+    IBConnection other(db.location());
+    other.Exec("create table LATER (ID integer)");
+    other.Transaction.Commit();
+    EXPECT_EQ(Plan("select * from LATER"), "PLAN (LATER NATURAL)");
+
+    connection.Database.Close(); // ends the planner's transaction with the rest
+    connection.Database.Open();
+    EXPECT_EQ(Plan("select * from LATER"), "PLAN (LATER NATURAL)");
+}
+
 TEST_F(PlanAndCounters, AStatementThatDoesNotPrepareRaisesTheServersError)
 {
     const std::string message =
-        ErrorOf<EIBInterBaseError>([&] { PreparedPlan(connection.Database, "select * from NOSUCH"); });
+        ErrorOf<EIBInterBaseError>([&] { Plan("select * from NOSUCH"); });
     EXPECT_NE(message.find("Table unknown"), std::string::npos) << message;
 }
 

@@ -71,18 +71,22 @@ TEST_F(SqlbenchPlan, CtrlPShowsThePlanWithoutRunningTheStatement)
 
 TEST_F(SqlbenchPlan, AScriptShowsEachStatementsPlanAsPreparedWhenItsTurnCame)
 {
-    // The select's plan can name the index only if it was prepared after the
-    // statement before it ran.
+    // The update's plan can name the index only if it was prepared after the
+    // statement before it ran; planning it leaves the index free to drop.
     Type("Stock", "create index PARTS_NOTE on PARTS (NOTE);\n"
-                  "select * from PARTS where NOTE = 'zinc';\n"
+                  "update PARTS set NAME = NAME where NOTE = 'zinc';\n"
+                  "drop index PARTS_NOTE;\n"
                   "select * from NOSUCH;");
     Click(form->Run_Script_UIButton);
     ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Status().startsWith("Stopped at statement 4 of 4")) << Status().toStdString();
     EXPECT_EQ(Plan(), "Statement 1: create index PARTS_NOTE on PARTS (NOTE)\n"
                       "No plan: the statement reads no table\n\n"
-                      "Statement 2: select * from PARTS where NOTE = 'zinc'\n"
+                      "Statement 2: update PARTS set NAME = NAME where NOTE = 'zinc'\n"
                       "PLAN (PARTS INDEX (PARTS_NOTE))\n\n"
-                      "Statement 3: select * from NOSUCH\n"
+                      "Statement 3: drop index PARTS_NOTE\n"
+                      "No plan: the statement reads no table\n\n"
+                      "Statement 4: select * from NOSUCH\n"
                       "Not prepared: Dynamic SQL Error\nSQL error code = -204\nTable unknown\nNOSUCH\n"
                       "At line 1, column 15");
 }
