@@ -87,9 +87,14 @@ QString PlanText(const std::vector<TStatementPlan>& plans)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString SecondsText(qint64 milliseconds)
+{
+    return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
+}
+
 QString StatisticsText(qint64 milliseconds, std::uint64_t rowsFetched, const std::optional<TDatabaseCounters>& counters)
 {
-    QString text = QStringLiteral("Elapsed ") + QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s  ·  ") +
+    QString text = QStringLiteral("Elapsed ") + SecondsText(milliseconds) + QStringLiteral("  ·  ") +
                    gui::Plural(rowsFetched, "row fetched", "rows fetched");
     if (!counters)
         return text + QStringLiteral("  ·  page counters not read");

@@ -31,5 +31,7 @@ public:
 // The plans as the view shows them: a single statement's plan alone, several
 // each under its number and first line.
 QString PlanText(const std::vector<TStatementPlan>& plans);
+// "0.012 s".
+QString SecondsText(qint64 milliseconds);
 // "Elapsed 0.012 s · 3 rows fetched · Reads 0 · Writes 0 · Fetches 45 · Marks 0".
 QString StatisticsText(qint64 milliseconds, std::uint64_t rowsFetched, const std::optional<TDatabaseCounters>& counters);

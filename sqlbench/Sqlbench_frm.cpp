@@ -181,15 +181,7 @@ void TForm1::ConnectControls()
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
     connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
-    recorder_ = std::make_unique<TRunRecorder>(*Child_DataModule.IBDatabase_Basic);
-    PlanView = new TPlanView(this);
-    addDockWidget(Qt::BottomDockWidgetArea, PlanView);
-    resizeDocks({PlanView}, {130}, Qt::Vertical);
-    connect(PlanView->Plan_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Plan_UIButtonClick(); }));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, PlanView->Plan_UIButton,
-            &QPushButton::click);
-    connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowRunStatistics);
-    connect(&DBGrid1->GridModel(), &QAbstractItemModel::modelReset, this, &TForm1::ShowRunStatistics);
+    CreatePlanView();
     History_Problem_UILabel = new QLabel(this);
     History_Problem_UILabel->hide();
     statusBar()->addPermanentWidget(History_Problem_UILabel);
@@ -307,9 +299,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
 {
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     run_->DropConnectionIfNeeded();
-    runMilliseconds_ = statementMilliseconds_;
-    PlanView->ShowPlans(recorder_->Plans());
-    ShowRunStatistics();
+    ShowRunPlans();
     const TRunOutcome& result = run_->Outcome();
     History->Remember(runText_, runAlias_, result.Error != nullptr);
     if (outcome.Cancelled) {
@@ -328,28 +318,6 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
         ShowQueryStatus();
     else
         ShowStatementStatus(result.RowsChanged);
-}
-
-void TForm1::Plan_UIButtonClick()
-{
-    if (Running())
-        return;
-    int position = 0;
-    auto statements = std::make_shared<std::vector<TScriptStatement>>(SplitScript(TextToRun(position)));
-    Child_DataModule.SetDatabaseAlias(Database_ComboBox->currentText().toStdString());
-    if (!Child_DataModule.IBDatabase_Basic->Connected())
-        return; // not connected: the session said why
-    statusBar()->clearMessage();
-    PlanView->show();
-    auto plans = std::make_shared<std::vector<TStatementPlan>>();
-    StartJob(
-        TRunKind::Plan, [this, statements, plans] { *plans = recorder_->PlanStatements(*statements); },
-        [this, plans](const gui::TJobOutcome& outcome) {
-            PlanView->ShowPlans(*plans);
-            statusBar()->showMessage(outcome.Cancelled ? QStringLiteral("Cancelled")
-                                                       : QStringLiteral("Plan shown, nothing ran  ·  took ") +
-                                                             Seconds(statementMilliseconds_));
-        });
 }
 
 void TForm1::Cancel_UIButtonClick()
@@ -549,18 +517,6 @@ void TForm1::ShowQueryStatus()
                                       : gui::Plural(static_cast<std::uint64_t>(rows), "row read", "rows read") +
                                             QStringLiteral(", more to come");
     statusBar()->showMessage(text + QStringLiteral("  ·  statement took ") + Seconds(statementMilliseconds_));
-}
-
-void TForm1::ShowRunStatistics()
-{
-    if (Running() || !run_)
-        return;
-    const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-    const bool rowsRead = run_->Outcome().LastReturnedRows && query.Active();
-    if (rowsRead)
-        recorder_->Update(); // the rows read since count with the run
-    PlanView->ShowStatistics(runMilliseconds_, rowsRead ? static_cast<std::uint64_t>(query.RecordCount()) : 0,
-                             recorder_->Counters());
 }
 
 void TForm1::ShowStatementStatus(std::uint64_t rows)

@@ -111,6 +111,9 @@ private:
     void ShowQueryStatus();
     void ShowStatementStatus(std::uint64_t rows);
     void ShowScriptStatus();
+    // The plan view (Sqlbench_plan.cpp): its plans and statistics of each run.
+    void CreatePlanView();
+    void ShowRunPlans();
     void ShowRunStatistics();
 
     TChild_DataModule& Child_DataModule;
