@@ -46,6 +46,10 @@ TEST_F(PlanAndCounters, ThePlanIsTheEnginesWithoutRunningTheStatement)
 TEST_F(PlanAndCounters, ThePlannersOpenTransactionSeesLaterChangesAndHoldsNoneBack)
 {
     EXPECT_EQ(Plan("select * from PARTS where NAME = 'nut'"), "PLAN (PARTS INDEX (PARTS_NAME))");
+    // Read-only and read committed (isolation mode 2): it holds back no garbage collection.
+    EXPECT_EQ(connection.Rows("select MON$ISOLATION_MODE, MON$READ_ONLY from MON$TRANSACTIONS "
+                              "where MON$ATTACHMENT_ID = CURRENT_CONNECTION and MON$TRANSACTION_ID <> CURRENT_TRANSACTION"),
+              (std::vector<std::vector<std::string>>{{"2", "1"}}));
     connection.Exec("drop index PARTS_NAME"); // the index the plan named is not in use
     connection.Transaction.Commit();
     EXPECT_EQ(Plan("select * from PARTS where NAME = 'nut'"), "PLAN (PARTS NATURAL)");
