@@ -3,6 +3,7 @@
 #include "FaultInjection.h"
 
 #include "DBErrors.h"
+#include "InfoAnswer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -303,6 +304,20 @@ std::uint64_t TFbStatement::AffectedRecords()
     std::uint64_t count = FStatement->getAffectedRecords(s.get());
     s.Check();
     return count;
+}
+
+std::string TFbStatement::Plan()
+{
+    const unsigned char items[] = {isc_info_sql_get_plan};
+    const TInfoAnswer answer([&](unsigned size, unsigned char* buffer) {
+        TStatus s;
+        FStatement->getInfo(s.get(), sizeof items, items, size, buffer);
+        s.Check();
+    });
+    std::string_view plan = answer.Find(isc_info_sql_get_plan);
+    while (!plan.empty() && (plan.front() == '\n' || plan.front() == ' '))
+        plan.remove_prefix(1);
+    return std::string(plan);
 }
 
 TRow TFbStatement::DecodeRow(const unsigned char* buffer)

@@ -59,6 +59,9 @@ public:
     Firebird::ITransaction* Execute(Firebird::ITransaction* transaction, const std::vector<TFbParam>& params = {},
                                     TRow* output = nullptr);
     std::uint64_t AffectedRecords();
+    // The engine's plan of the prepared statement, one PLAN a line; empty
+    // for a statement that reads no table.
+    std::string Plan();
 
     // Closes cursor and frees statement; errors propagate, handles are gone either way.
     void Close();

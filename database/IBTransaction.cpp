@@ -50,6 +50,8 @@ void TIBTransaction::StartTransaction()
     fbfault::Check("start", fbfault::TWhen::Before);
     // Snapshot, wait, and read-only or read-write: the server's defaults but for the access mode.
     const unsigned char readOnlyParameters[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_wait, isc_tpb_read};
+    const unsigned char readCommittedParameters[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
+                                                     isc_tpb_wait, isc_tpb_read};
     const unsigned char timeout = static_cast<unsigned char>(std::clamp(FLockTimeout, 0, 255));
     const unsigned char lockTimeoutParameters[] = {isc_tpb_version3,      isc_tpb_write, isc_tpb_read_committed,
                                                    isc_tpb_rec_version,   isc_tpb_wait,  isc_tpb_lock_timeout,
@@ -57,7 +59,9 @@ void TIBTransaction::StartTransaction()
     TStatus s;
     Firebird::IAttachment* attachment = FDatabase->CheckedHandle();
     Firebird::ITransaction* handle =
-        FReadOnly          ? attachment->startTransaction(s.get(), sizeof readOnlyParameters, readOnlyParameters)
+        FReadOnly && FReadCommitted
+            ? attachment->startTransaction(s.get(), sizeof readCommittedParameters, readCommittedParameters)
+        : FReadOnly        ? attachment->startTransaction(s.get(), sizeof readOnlyParameters, readOnlyParameters)
         : FLockTimeout > 0 ? attachment->startTransaction(s.get(), sizeof lockTimeoutParameters, lockTimeoutParameters)
                            : attachment->startTransaction(s.get(), 0, nullptr);
     s.Check();

@@ -31,6 +31,10 @@ public:
     // A read-only transaction refuses every change to the database.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    // A read-only transaction that reads what others committed, which the
+    // server lets stay open without holding back its garbage collection.
+    bool ReadCommitted() const { return FReadCommitted; }
+    void SetReadCommitted(bool readCommitted) { FReadCommitted = readCommitted; }
 
     // A read-write transaction that meets a row locked by another waits at
     // most this many seconds, then fails with the lock conflict; it reads
@@ -79,6 +83,7 @@ private:
     TIBDatabase* FDatabase = nullptr;
     TTransactionAction FDefaultAction = TTransactionAction::taCommit;
     bool FReadOnly = false;
+    bool FReadCommitted = false;
     int FLockTimeout = 0;
     Firebird::ITransaction* FHandle = nullptr;
     std::vector<TIBCustomDataSet*> FDataSets;

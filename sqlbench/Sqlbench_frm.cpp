@@ -171,6 +171,7 @@ void TForm1::ConnectControls()
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
     connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
+    CreatePlanView();
     History_Problem_UILabel = new QLabel(this);
     History_Problem_UILabel->hide();
     statusBar()->addPermanentWidget(History_Problem_UILabel);
@@ -258,9 +259,15 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
     }
     Settings->SetLastAlias(runAlias_.toStdString());
     run_ = std::make_unique<TStatementRun>(Child_DataModule, *Transaction, std::move(statements), script);
+    run_->BeforeStatement = [recorder = recorder_.get()](const std::string& sql) { recorder->RecordPlan(sql); };
     // The worker owns the data set until it hands it back.
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);
-    StartJob(script ? TRunKind::Script : TRunKind::Query, [this] { run_->Run([this] { return Job->CancelRequested(); }); },
+    StartJob(script ? TRunKind::Script : TRunKind::Query,
+             [this] {
+                 recorder_->Begin();
+                 run_->Run([this] { return Job->CancelRequested(); });
+                 recorder_->Update();
+             },
              [this](const gui::TJobOutcome& outcome) { FinishRun(outcome); });
 }
 
@@ -285,6 +292,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     run_->DropConnectionIfNeeded();
     TransactionBar->ShowState();
+    ShowRunPlans();
     const TRunOutcome& result = run_->Outcome();
     History->Remember(runText_, runAlias_, result.Error != nullptr);
     if (outcome.Cancelled) {

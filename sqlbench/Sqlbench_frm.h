@@ -9,6 +9,8 @@
 #include "DBGrid.h"
 #include "HistoryBrowser.h"
 #include "Memo.h"
+#include "PlanView.h"
+#include "RunStatistics.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
 #include "TransactionBar.h"
@@ -46,6 +48,8 @@ public:
     void Run_Script_UIButtonClick();
     // Stops the statement running on the server.
     void Cancel_UIButtonClick();
+    // Shows the plan of the text (or the selection) without running it.
+    void Plan_UIButtonClick();
     // The Add Database dialog; the alias added is chosen.
     void AddDatabase_UIButtonClick();
     // Writes the whole result again, read forward only, to a file chosen by
@@ -77,13 +81,14 @@ public:
     std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used, the transaction mode
     std::unique_ptr<TSqlbenchTransaction> Transaction; // the transactions the runs work in
     TTransactionBar* TransactionBar;
+    TPlanView* PlanView;            // the plans and statistics of the last run
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TRunKind { Query, Script, Export, ReadAll, EndTransaction };
+    enum class TRunKind { Query, Script, Export, ReadAll, EndTransaction, Plan };
 
     void CreateComponents();
     // The alias box's tooltip: the alias file read, or the one Add Database… writes.
@@ -116,11 +121,17 @@ private:
     void ShowQueryStatus();
     void ShowStatementStatus();
     void ShowScriptStatus();
+    // The plan view (Sqlbench_plan.cpp): its plans and statistics of each run.
+    void CreatePlanView();
+    void ShowRunPlans();
+    void ShowRunStatistics();
 
     TChild_DataModule& Child_DataModule;
     qint64 statementMilliseconds_ = 0;
 
     std::unique_ptr<TStatementRun> run_;
+    std::unique_ptr<TRunRecorder> recorder_; // the plans and counters of run_, and plans on request
+    qint64 runMilliseconds_ = 0;
     QString runText_;   // for the history
     QString runAlias_;
     int textPosition_ = 0;

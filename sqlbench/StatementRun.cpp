@@ -55,6 +55,8 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
                              " is a command of isql, not SQL: Sqlbench does not run it");
     const std::string sql = FScript ? statement.Text.toStdString()
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+    if (BeforeStatement)
+        BeforeStatement(sql);
     // A text that does not prepare goes the way of a statement, whose execution reports why.
     const unsigned type = FTransaction.StatementType(sql);
     if (TIBCustomDataSet::IsSelectType(type)) {

@@ -40,6 +40,8 @@ public:
 
     // The worker's part; `stopRequested` is asked before each statement.
     void Run(const std::function<bool()>& stopRequested);
+    // Called on the worker with each SQL statement's text before it runs.
+    std::function<void(const std::string& sql)> BeforeStatement;
 
     const TRunOutcome& Outcome() const { return FOutcome; }
     const std::vector<TScriptStatement>& Statements() const { return FStatements; }
