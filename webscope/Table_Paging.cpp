@@ -38,6 +38,16 @@ bool DeclaredNotNull(const TCatalogueRelation& table, const TCatalogueColumn& co
     return column.NotNull || (domain && domain->NotNull);
 }
 
+// Whether an active index on these fields, leading, runs in this direction.
+bool IndexServes(const TCatalogueRelation& table, const std::vector<std::string>& fields, bool descending)
+{
+    for (const TCatalogueIndex& index : table.Indices)
+        if (index.Active && index.Descending == descending && index.ExpressionSource.empty() &&
+            index.Columns.size() >= fields.size() && std::equal(fields.begin(), fields.end(), index.Columns.begin()))
+            return true;
+    return false;
+}
+
 int FieldIndex(const TDataSet& rows, const std::string& name)
 {
     for (int i = 0; i < rows.FieldCount(); ++i)
@@ -129,19 +139,10 @@ void TTablePaging::PlanSelect(TSelectBuilder& Select, const TCatalogueRelation& 
 {
     FKeyNames.clear();
     FBackwards = false;
-    const TCatalogueKey* key = PrimaryKey(Table);
-    const TCatalogueColumn* sorted = Select.OrderFields.empty() ? nullptr : ColumnNamed(Table, Select.OrderFields[0]);
-    if (!key || (sorted && !Orderable(*sorted))) {
+    if (!PlanKeyset(Select, Table)) {
         ReadByPosition(Select);
         return;
     }
-    for (const std::string& name : key->Columns)
-        if (Select.OrderFields.empty() || name != Select.OrderFields[0])
-            Select.KeyFields.push_back(name);
-    if (sorted && DeclaredNotNull(Table, *sorted))
-        Select.NotNullFields.push_back(sorted->Name);
-    FKeyNames = Select.OrderFields;
-    FKeyNames.insert(FKeyNames.end(), Select.KeyFields.begin(), Select.KeyFields.end());
     if (FBound && FBound->Values.size() != FKeyNames.size())
         FBound.reset(); // a bound of another sort: the page by its number
     if (!FBound && FPage > 1) {
@@ -151,6 +152,31 @@ void TTablePaging::PlanSelect(TSelectBuilder& Select, const TCatalogueRelation& 
     Select.Bound = FBound;
     FBackwards = FBound && FBound->Before;
     Select.Rows = TRowWindow{1, std::uint64_t(FPageSize) + 1};
+}
+
+// Orders the select by the sort field and the primary key where the engine
+// can read that order from an index (or the sort field is the key itself);
+// else ordering by both would sort the whole table for every page, and the
+// select keeps its order.
+bool TTablePaging::PlanKeyset(TSelectBuilder& Select, const TCatalogueRelation& Table)
+{
+    const TCatalogueKey* key = PrimaryKey(Table);
+    const TCatalogueColumn* sorted = Select.OrderFields.empty() ? nullptr : ColumnNamed(Table, Select.OrderFields[0]);
+    if (!key || (sorted && !Orderable(*sorted)))
+        return false;
+    std::vector<std::string> keyFields;
+    for (const std::string& name : key->Columns)
+        if (!sorted || name != sorted->Name)
+            keyFields.push_back(name);
+    std::vector<std::string> order = Select.OrderFields;
+    order.insert(order.end(), keyFields.begin(), keyFields.end());
+    if (!keyFields.empty() && !IndexServes(Table, order, Select.Direction == TSortDirection::Descending))
+        return false;
+    Select.KeyFields = std::move(keyFields);
+    if (sorted && DeclaredNotNull(Table, *sorted))
+        Select.NotNullFields.push_back(sorted->Name);
+    FKeyNames = std::move(order);
+    return true;
 }
 
 void TTablePaging::ReadByPosition(TSelectBuilder& Select) const

@@ -3,7 +3,8 @@
 // page is read after the last row of the page before it (Next) or before the
 // first row of the page after it (Previous), so a late page costs no more
 // than the first; a page named by its number alone, or of a table without a
-// primary key, is read by position.
+// primary key, or in a sort that no index serves with the key, is read by
+// position.
 
 #include "SelectBuilder.h"
 
@@ -50,6 +51,7 @@ public:
 
 private:
     static std::uint64_t PageNumber(const std::string& Text);
+    bool PlanKeyset(TSelectBuilder& Select, const TCatalogueRelation& Table);
     std::optional<TRow> RowValues(TDataSet& Rows, int Row) const;
     void ReadByPosition(TSelectBuilder& Select) const;
 

@@ -144,8 +144,8 @@ TEST(SelectBuilder, WritesKeysetText)
         Texts params;
     };
     const Case cases[] = {
-        {"key only, no bound", Window(Keyset(Select("T"), {"ID"}), 1, 4), R"(select * from "T" order by "ID" rows 1 to 4)",
-         {}},
+        {"key only, no bound", Window(Keyset(Select("T"), {"ID"}), 1, 4),
+         R"(select * from "T" order by "ID" rows 1 to 4)", {}},
         {"key only, after", Window(Bounded(Keyset(Select("T"), {"ID"}), false, {V("7")}), 1, 4),
          R"(select * from "T" where ("ID" > ?) order by "ID" rows 1 to 4)", {"7"}},
         {"sort and key, after", Bounded(Keyset(Select("T", {"A"}), {"ID"}), false, {V("x"), V("7")}),
@@ -157,12 +157,14 @@ TEST(SelectBuilder, WritesKeysetText)
          R"(select * from "T" where (("A" <= ? or "A" is null) and (("A" < ? or "A" is null) or ("A" = ? and "ID" < ?))))"
          R"( order by "A" desc, "ID" desc)",
          {"x", "x", "x", "7"}},
-        {"descending, not null", Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}, {"A"}), false, {V("x"), V("7")}),
+        {"descending, not null",
+         Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}, {"A"}), false, {V("x"), V("7")}),
          R"(select * from "T" where ("A" <= ? and ("A" < ? or ("A" = ? and "ID" < ?))) order by "A" desc, "ID" desc)",
          {"x", "x", "x", "7"}},
         {"after a null, descending", Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}), false, {Null, V("7")}),
          R"(select * from "T" where ("A" is null and ("A" is null and "ID" < ?)) order by "A" desc, "ID" desc)", {"7"}},
-        {"before, with condition", Window(Bounded(Keyset(Where(Select("T", {"A"}), "B = 1"), {"ID"}), true, {V("x"), V("7")}), 1, 3),
+        {"before, with condition",
+         Window(Bounded(Keyset(Where(Select("T", {"A"}), "B = 1"), {"ID"}), true, {V("x"), V("7")}), 1, 3),
          R"(select * from (select * from "T" where (B = 1) and (("A" <= ? or "A" is null) and (("A" < ? or "A" is null))"
          R"( or ("A" = ? and "ID" < ?))) order by "A" desc, "ID" desc rows 1 to 3) order by "A", "ID")",
          {"x", "x", "x", "7"}},
@@ -180,8 +182,8 @@ TEST(SelectBuilder, WritesKeysetText)
 // of the sort field across a page's edge, nulls, both directions.
 TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
 {
-    std::string schema = "CREATE TABLE P (K1 INTEGER NOT NULL, K2 VARCHAR(3) NOT NULL, A VARCHAR(5), N INTEGER NOT NULL,"
-                         " PRIMARY KEY (K1, K2));\n";
+    std::string schema = "CREATE TABLE P (K1 INTEGER NOT NULL, K2 VARCHAR(3) NOT NULL, A VARCHAR(5),"
+                         " N INTEGER NOT NULL, PRIMARY KEY (K1, K2));\n";
     const char* values[] = {"1,'a','x',5", "1,'b','x',5", "2,'a',NULL,4", "3,'a','x',5",  "3,'b','y',4",
                             "4,'a',NULL,3", "5,'a','x',3", "5,'c','w',5", "6,'a','x',1"};
     for (const char* row : values)
@@ -207,7 +209,8 @@ TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
         int column;
         TSortDirection direction;
         std::vector<std::string> notNull;
-    } orders[] = {{"A", 2, Ascending, {}}, {"A", 2, Descending, {}}, {"N", 3, Descending, {"N"}}, {"N", 3, Ascending, {"N"}}};
+    } orders[] = {
+        {"A", 2, Ascending, {}}, {"A", 2, Descending, {}}, {"N", 3, Descending, {"N"}}, {"N", 3, Ascending, {"N"}}};
     for (const Order& order : orders) {
         SCOPED_TRACE(std::string(order.field) + (order.direction == Descending ? " desc" : " asc"));
         const TSelectBuilder whole = Keyset(Select("P", {order.field}, order.direction), {"K1", "K2"}, order.notNull);

@@ -34,14 +34,19 @@ std::string FirstCells(const std::string& page)
     return cells;
 }
 
-// IDs 1 to 8; GRADE has nulls and ties that cross the edges of pages of 3.
+// IDs 1 to 8; GRADE has nulls and ties that cross the edges of pages of 3,
+// and indices with the key both ways. W's names have no such index.
 const char* const kGradesSchema = "CREATE TABLE S (ID INTEGER NOT NULL PRIMARY KEY, GRADE INTEGER);"
+                                  "CREATE INDEX S_UP ON S (GRADE, ID);"
+                                  "CREATE DESCENDING INDEX S_DOWN ON S (GRADE, ID);"
                                   "INSERT INTO S VALUES (1, 5); INSERT INTO S VALUES (2, NULL);"
                                   "INSERT INTO S VALUES (3, 5); INSERT INTO S VALUES (4, 2);"
                                   "INSERT INTO S VALUES (5, 5); INSERT INTO S VALUES (6, NULL);"
                                   "INSERT INTO S VALUES (7, 2); INSERT INTO S VALUES (8, 5);"
                                   "CREATE TABLE LOOSE (ID INTEGER);"
-                                  "INSERT INTO LOOSE SELECT ID FROM S;";
+                                  "INSERT INTO LOOSE SELECT ID FROM S;"
+                                  "CREATE TABLE W (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(9));"
+                                  "INSERT INTO W SELECT ID, 'n' || (9 - ID) FROM S;";
 
 const char* const kPaged = "[Paging]\r\nPageSize=3\r\n[Links]\r\nOffer=1\r\n";
 
@@ -53,7 +58,10 @@ protected:
         program = ProgramWithSettings(kPaged);
     }
 
-    std::string GetPage(const std::string& query) { return Run({.method = "GET", .env = {{"QUERY_STRING", query}}}, program); }
+    std::string GetPage(const std::string& query)
+    {
+        return Run({.method = "GET", .env = {{"QUERY_STRING", query}}}, program);
+    }
     std::string PostPage(const std::string& body) { return Run({.method = "POST", .body = body}, program); }
     std::string Follow(const std::string& page, const std::string& link)
     {
@@ -68,7 +76,8 @@ protected:
 
 // Forwards and back through every page in the sort, each page's Previous
 // and Next shown only where there is such a page, and its offered link
-// giving the page again.
+// giving the page again. The links name the bound row where the table has a
+// primary key that an index serves in the sort.
 TEST_F(WebscopePaging, PagesForwardAndBackInTheSort)
 {
     struct Case {
@@ -76,15 +85,18 @@ TEST_F(WebscopePaging, PagesForwardAndBackInTheSort)
         std::string start; // the form's POST that sorts
         const char* sortFields;
         std::vector<std::string> pages;
+        bool bounded;
     } cases[] = {
         {"no primary key: by position, descending", Form("Main", "LOOSE", "ID", "ID", "A", "Main"),
-         "Order_Field=ID&Sort_Order=D", {"8,7,6,", "5,4,3,", "2,1,"}},
+         "Order_Field=ID&Sort_Order=D", {"8,7,6,", "5,4,3,", "2,1,"}, false},
+        {"no index with the key: by position", Form("Main", "W", "NAME", "", "", "Main"),
+         "Order_Field=NAME&Sort_Order=A", {"8,7,6,", "5,4,3,", "2,1,"}, false},
         {"nulls first and ties, ascending", Form("Main", "S", "GRADE", "", "", "Main"),
-         "Order_Field=GRADE&Sort_Order=A", {"2,6,4,", "7,1,3,", "5,8,"}},
+         "Order_Field=GRADE&Sort_Order=A", {"2,6,4,", "7,1,3,", "5,8,"}, true},
         {"ties, nulls last, descending", Form("Main", "S", "GRADE", "GRADE", "A", "Main"),
-         "Order_Field=GRADE&Sort_Order=D", {"8,5,3,", "1,7,4,", "6,2,"}},
+         "Order_Field=GRADE&Sort_Order=D", {"8,5,3,", "1,7,4,", "6,2,"}, true},
         {"by the key", Form("Main", "S", "ID", "", "", "Main"), "Order_Field=ID&Sort_Order=A",
-         {"1,2,3,", "4,5,6,", "7,8,"}},
+         {"1,2,3,", "4,5,6,", "7,8,"}, true},
     };
     const struct Step {
         const char* link;
@@ -96,7 +108,12 @@ TEST_F(WebscopePaging, PagesForwardAndBackInTheSort)
         ASSERT_EQ(FirstCells(page), c.pages[0]);
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(step.link) + " to " + c.pages[step.page]);
-            EXPECT_NE(LinkQuery(page, step.link).find(c.sortFields), std::string::npos);
+            const std::string query = LinkQuery(page, step.link);
+            EXPECT_NE(query.find(c.sortFields), std::string::npos);
+            // The first page is read from the start.
+            const bool namesRow =
+                query.find("&After=") != std::string::npos || query.find("&Before=") != std::string::npos;
+            EXPECT_EQ(namesRow, c.bounded && step.page > 0) << query;
             page = Follow(page, step.link);
             EXPECT_EQ(FirstCells(page), c.pages[step.page]);
             EXPECT_NE(page.find("<p>Page " + std::to_string(step.page + 1) + " "), std::string::npos);
