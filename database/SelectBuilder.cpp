@@ -2,6 +2,9 @@
 
 #include "FbClient.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 using fbclient::QuoteName;
 
 namespace {
@@ -16,13 +19,85 @@ std::string DirectionText(TSortDirection direction, TSortSpelling spelling)
     return descending ? " desc " : "";
 }
 
+TSortDirection Reversed(TSortDirection direction)
+{
+    return direction == TSortDirection::Ascending ? TSortDirection::Descending : TSortDirection::Ascending;
+}
+
+// One field of a keyset bound, compared in the reading direction. Each
+// comparison appends the values of its markers.
+struct TBoundField {
+    std::string Name; // quoted
+    const TFieldValue& Value;
+    bool Nullable;
+    bool Ascending;
+};
+
+std::string Marked(const std::string& comparison, const TFieldValue& value, std::vector<TFbParam>& params)
+{
+    params.push_back({value});
+    return comparison;
+}
+
+// The values that come after the bound's; none: no value does.
+std::optional<std::string> Beyond(const TBoundField& f, std::vector<TFbParam>& params)
+{
+    if (f.Ascending)
+        return f.Value.Null ? f.Name + " is not null" : Marked(f.Name + " > ?", f.Value, params);
+    if (f.Value.Null)
+        return std::nullopt;
+    const std::string less = f.Name + " < ?";
+    return Marked(f.Nullable ? "(" + less + " or " + f.Name + " is null)" : less, f.Value, params);
+}
+
+std::string Same(const TBoundField& f, std::vector<TFbParam>& params)
+{
+    return f.Value.Null ? f.Name + " is null" : Marked(f.Name + " = ?", f.Value, params);
+}
+
+// The bound's value and those after it; none: every value.
+std::optional<std::string> FromBound(const TBoundField& f, std::vector<TFbParam>& params)
+{
+    if (f.Ascending)
+        return f.Value.Null ? std::nullopt : std::optional(Marked(f.Name + " >= ?", f.Value, params));
+    if (f.Value.Null)
+        return f.Name + " is null";
+    const std::string atMost = f.Name + " <= ?";
+    return Marked(f.Nullable ? "(" + atMost + " or " + f.Name + " is null)" : atMost, f.Value, params);
+}
+
+// The rows after the bound in the order of fields from `i` on; none: no row.
+std::optional<std::string> After(const std::vector<TBoundField>& fields, size_t i, std::vector<TFbParam>& params)
+{
+    std::optional<std::string> beyond = Beyond(fields[i], params);
+    if (i + 1 == fields.size())
+        return beyond;
+    std::vector<TFbParam> tieParams;
+    const std::string same = Same(fields[i], tieParams);
+    const std::optional<std::string> rest = After(fields, i + 1, tieParams);
+    if (!rest)
+        return beyond;
+    params.insert(params.end(), tieParams.begin(), tieParams.end());
+    const std::string tie = "(" + same + " and " + *rest + ")";
+    return beyond ? "(" + *beyond + " or " + tie + ")" : tie;
+}
+
 } // namespace
 
 std::string TSelectBuilder::SelectSql() const
 {
-    const std::string table = QuoteName(Table);
-    const std::string columns = WithDatabaseKey ? table + ".*, " + table + "." + kDatabaseKey : "*";
-    return "select " + columns + FromAndWhere() + OrderClause() + RowsClause();
+    std::vector<TFbParam> params;
+    if (Keyset())
+        return KeysetSql(params);
+    return "select " + Columns() + FromAndWhere() + OrderClause() + RowsClause();
+}
+
+std::vector<TFbParam> TSelectBuilder::Params() const
+{
+    std::vector<TFbParam> params;
+    if (Keyset())
+        KeysetSql(params);
+    return params;
 }
 
 std::string TSelectBuilder::CountSql() const
@@ -30,11 +105,19 @@ std::string TSelectBuilder::CountSql() const
     return "select count(*)" + FromAndWhere();
 }
 
-std::string TSelectBuilder::FromAndWhere() const
+std::string TSelectBuilder::Columns() const
+{
+    const std::string table = QuoteName(Table);
+    return WithDatabaseKey ? table + ".*, " + table + "." + kDatabaseKey : "*";
+}
+
+std::string TSelectBuilder::FromAndWhere(const std::string& more) const
 {
     std::string text = " from " + QuoteName(Table);
     if (!Condition.empty())
         text += " where (" + Condition + ")";
+    if (!more.empty())
+        text += (Condition.empty() ? " where (" : " and (") + more + ")";
     return text;
 }
 
@@ -50,6 +133,51 @@ std::string TSelectBuilder::RowsClause() const
     if (!Rows)
         return {};
     return " rows " + std::to_string(Rows->First) + " to " + std::to_string(Rows->Last);
+}
+
+// Backwards, the rows nearest the bound are read first and the outer select
+// puts them back in the order.
+std::string TSelectBuilder::KeysetSql(std::vector<TFbParam>& params) const
+{
+    const bool backwards = Bound && Bound->Before;
+    const TSortDirection reading = backwards ? Reversed(Direction) : Direction;
+    const std::string sql = "select " + Columns() + FromAndWhere(Bound ? BoundCondition(reading, params) : "") +
+                            KeysetOrder(reading) + RowsClause();
+    return backwards ? "select * from (" + sql + ")" + KeysetOrder(Direction) : sql;
+}
+
+std::string TSelectBuilder::KeysetOrder(TSortDirection direction) const
+{
+    std::string order;
+    const char* suffix = direction == TSortDirection::Descending ? " desc" : "";
+    for (const auto* names : {&OrderFields, &KeyFields})
+        for (const std::string& name : *names)
+            order += (order.empty() ? " order by " : ", ") + QuoteName(name) + suffix;
+    return order;
+}
+
+std::string TSelectBuilder::BoundCondition(TSortDirection reading, std::vector<TFbParam>& params) const
+{
+    const bool ascending = reading == TSortDirection::Ascending;
+    std::vector<TBoundField> fields;
+    const size_t count = OrderFields.size() + KeyFields.size();
+    if (Bound->Values.size() != count || count == 0)
+        throw std::invalid_argument("A bound of " + std::to_string(Bound->Values.size()) + " values for " +
+                                    std::to_string(count) + " order and key fields");
+    for (const std::string& name : OrderFields) {
+        const bool notNull = std::find(NotNullFields.begin(), NotNullFields.end(), name) != NotNullFields.end();
+        fields.push_back({QuoteName(name), Bound->Values[fields.size()], !notNull, ascending});
+    }
+    for (const std::string& name : KeyFields)
+        fields.push_back({QuoteName(name), Bound->Values[fields.size()], false, ascending});
+
+    std::string condition;
+    // The first field's own range lets an index on it bound the reading.
+    if (fields.size() > 1)
+        if (std::optional<std::string> from = FromBound(fields[0], params))
+            condition = *from + " and ";
+    const std::optional<std::string> after = After(fields, 0, params);
+    return condition + (after ? *after : "1 = 0");
 }
 
 std::string QuotedNameList(const std::vector<std::string>& names)

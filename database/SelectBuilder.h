@@ -2,6 +2,8 @@
 // The text of a select over one table: its columns, an optional condition,
 // an order and an optional window of rows; and the matching count.
 
+#include "DBValues.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,15 @@ struct TRowWindow {
     std::uint64_t Last = 1;
 };
 
+// A row of the order that the rows read come after (or before): the values
+// of its order fields, then of its key fields.
+struct TOrderBound {
+    // The rows before it, read backwards and delivered in the order;
+    // else the rows after it.
+    bool Before = false;
+    std::vector<TFieldValue> Values;
+};
+
 struct TSelectBuilder {
     std::string Table;
     // With the database key after all columns, for tables without a primary key.
@@ -31,14 +42,30 @@ struct TSelectBuilder {
     TSortSpelling Spelling = TSortSpelling::DescBetweenBlanks;
     std::optional<TRowWindow> Rows;
 
+    // Keyset reading: a unique key (never null) that follows the order
+    // fields and breaks their ties; then every field takes the direction.
+    std::vector<std::string> KeyFields;
+    // Order fields declared not null; the others may hold nulls, which
+    // come first in ascending order.
+    std::vector<std::string> NotNullFields;
+    // Needs KeyFields or OrderFields: one value for each of them.
+    std::optional<TOrderBound> Bound;
+
     std::string SelectSql() const;
+    // The values for the select's "?" markers, in their order.
+    std::vector<TFbParam> Params() const;
     // The number of rows the condition lets through (order and window aside).
     std::string CountSql() const;
 
 private:
-    std::string FromAndWhere() const;
+    bool Keyset() const { return !KeyFields.empty() || Bound.has_value(); }
+    std::string Columns() const;
+    std::string FromAndWhere(const std::string& more = {}) const;
     std::string OrderClause() const;
     std::string RowsClause() const;
+    std::string KeysetSql(std::vector<TFbParam>& params) const;
+    std::string KeysetOrder(TSortDirection direction) const;
+    std::string BoundCondition(TSortDirection reading, std::vector<TFbParam>& params) const;
 };
 
 // The names quoted, separated by ", ".

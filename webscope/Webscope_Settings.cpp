@@ -19,7 +19,7 @@ TWebscopeSettings TWebscopeSettings::Read(const std::string& Path)
     TktINI_File ini;
     ini.ReadFromText(input);
     settings.OfferLink = ini.ReadInteger("Links", "Offer", 0) == 1;
-    settings.PageSize = std::max(0, ini.ReadInteger("Paging", "PageSize", 0));
+    settings.PageSize = std::clamp(ini.ReadInteger("Paging", "PageSize", 0), 0, kLargestPage);
     return settings;
 }
 

@@ -10,7 +10,9 @@ struct TWebscopeSettings {
     // [Links] Offer=1: the page ends its table with a link to itself.
     bool OfferLink = false;
     // [Paging] PageSize=N (N > 0): the page shows N rows of the table at a
-    // time, with Previous and Next links; 0: the whole table.
+    // time, with Previous and Next links; 0: the whole table. A page and the
+    // row after it are held at once, so a size above kLargestPage is read as it.
+    static constexpr int kLargestPage = 10000;
     int PageSize = 0;
 
     // Reads the file at Path; a missing or irregular file gives the defaults.

@@ -1,5 +1,6 @@
 #include "Webscope_frm.h"
 
+#include "Catalogue.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
 #include "SelectBuilder.h"
@@ -7,7 +8,6 @@
 #include "ktCommon.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace webscope {
 namespace {
@@ -201,6 +201,7 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
 
 void TWebModule1::ShowTable(TWebRequest& Request)
 {
+    Paging = TTablePaging(Settings.PageSize);
     if (Request.MethodType() == TMethodType::mtPost) {
         ShowRequestedTable([&](std::string_view name) { return Request.ContentFields_Value(name); }, false);
     } else if (Request.MethodType() == TMethodType::mtGet && Request.HasQueryFields()) {
@@ -221,7 +222,7 @@ void TWebModule1::ShowRequestedTable(const std::function<std::string(std::string
     Order_Field = Field("Order_Field");
     Sort_Order = Field("Sort_Order");
     std::string oldDatabase = Link ? database : Field("Old_Database");
-    Page = PageNumber(Field("Page"));
+    Paging.ReadFields(Field);
 
     Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
                      CRLF + "</ul> \r\n";
@@ -296,17 +297,26 @@ void TWebModule1::Query_Current_Table()
         select.OrderFields = {Order_Field};
         select.Direction = Sort_Order == "D" ? TSortDirection::Descending : TSortDirection::Ascending;
     }
-    if (Paged()) {
-        // One row more than the page shows tells whether a next page exists.
-        const std::uint64_t first = (Page - 1) * std::uint64_t(Settings.PageSize) + 1;
-        select.Rows = TRowWindow{first, first + std::uint64_t(Settings.PageSize)};
-        DataSetTableProducer1.MaxRows = Settings.PageSize;
-    }
+    if (Paged())
+        PlanPage(select);
     std::string sql = select.SelectSql();
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
     if (!IsListedTable(Current_Table))
         throw EDatabaseError("Table unknown: " + Current_Table);
+    Child_DataModule->IBQuery_Basic->SetSelectParams(select.Params());
     Child_DataModule->OpenQuery(sql);
+    if (Paged())
+        Paging.PassLookBehindRow(*Child_DataModule->IBQuery_Basic);
+}
+
+// One row more than the page shows tells whether a next page exists; the
+// page and that row are read in one chunk, so none is dropped before it is shown.
+void TWebModule1::PlanPage(TSelectBuilder& Select)
+{
+    DataSetTableProducer1.MaxRows = Settings.PageSize;
+    Child_DataModule->IBQuery_Basic->SetBufferChunks(Settings.PageSize + 1);
+    if (IsListedTable(Current_Table))
+        Paging.PlanSelect(Select, TCatalogue(*Child_DataModule->IBDatabase_Basic).Relation(Current_Table));
 }
 
 // Only a listed table is read and only one of its columns sorts: a request
@@ -366,10 +376,12 @@ TTextPieces TWebModule1::TableTag()
     }
     TTextPieces table = DataSetTableProducer1.Content();
     if (!table.Empty()) {
-        if (Paged())
+        if (Paged()) {
+            Paging.NoteShownRows(*DataSetTableProducer1.DataSet, DataSetTableProducer1.RowsLeft());
             table += PageLinks();
+        }
         if (Settings.OfferLink)
-            table += "\r\n<p>" + Link("Link to this page", Page);
+            table += "\r\n<p>" + Link("Link to this page", Paged() ? Paging.ThisPageFields() : "");
         return table;
     }
     Program_Trace += " <li>Table could not be opened\r\n";
@@ -381,35 +393,24 @@ bool TWebModule1::Paged() const
     return Settings.PageSize > 0;
 }
 
-// A field's page number: a whole number from 1 on, else 1.
-std::uint64_t TWebModule1::PageNumber(const std::string& Text)
-{
-    constexpr std::uint64_t kLastPage = 1'000'000'000'000;
-    std::uint64_t page = 0;
-    auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), page);
-    if (error != std::errc() || end != Text.data() + Text.size() || page < 1 || page > kLastPage)
-        return 1;
-    return page;
-}
-
-// A link (GET) to this page's state on page PageNumber (see ShowTable).
-std::string TWebModule1::Link(const std::string& Text, std::uint64_t PageNumber) const
+// A link (GET) to this page's state with the page's own fields (see ShowTable).
+std::string TWebModule1::Link(const std::string& Text, const std::string& PageFields) const
 {
     std::string query = "Databases=" + URL_Encode(Current_Database) + "&tables=" + URL_Encode(Current_Table);
     if (!Order_Field.empty())
         query += "&Order_Field=" + URL_Encode(Order_Field) + "&Sort_Order=" + URL_Encode(Sort_Order);
-    if (Paged())
-        query += "&Page=" + std::to_string(PageNumber);
+    if (!PageFields.empty())
+        query += "&" + PageFields;
     return "<a href=\"Webscope.exe?" + HTML_Encode(query) + "\">" + Text + "</a>";
 }
 
 std::string TWebModule1::PageLinks() const
 {
-    std::string links = "\r\n<p>Page " + std::to_string(Page);
-    if (Page > 1)
-        links += " " + Link("Previous", Page - 1);
-    if (DataSetTableProducer1.RowsLeft())
-        links += " " + Link("Next", Page + 1);
+    std::string links = "\r\n<p>Page " + std::to_string(Paging.Page());
+    if (std::optional<std::string> previous = Paging.PreviousPageFields())
+        links += " " + Link("Previous", *previous);
+    if (std::optional<std::string> next = Paging.NextPageFields())
+        links += " " + Link("Next", *next);
     return links;
 }
 

@@ -7,9 +7,9 @@
 #include "DataSet_Table_Producer.h"
 #include "Page_Producer.h"
 #include "TStringList.h"
+#include "Table_Paging.h"
 #include "Webscope_Settings.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ public:
     std::string Sort_Order;
     TTextPieces Program_Trace;
     TWebscopeSettings Settings;
-    std::uint64_t Page = 1; // the page of rows shown, when paged
+    TTablePaging Paging; // the page of rows shown, when paged
 
     void WebModuleCreate();
     void WebModuleDestroy();
@@ -53,8 +53,8 @@ private:
     void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
     bool Paged() const;
-    static std::uint64_t PageNumber(const std::string& Text);
-    std::string Link(const std::string& Text, std::uint64_t PageNumber) const;
+    void PlanPage(TSelectBuilder& Select);
+    std::string Link(const std::string& Text, const std::string& PageFields) const;
     std::string PageLinks() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
     bool IsListedTable(const std::string& Name) const;

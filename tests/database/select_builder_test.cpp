@@ -1,5 +1,6 @@
 // The select builder: the exact text each caller writes, and that text run
-// on a real database (quoted names, conditions, order and windows of rows).
+// on a real database (quoted names, conditions, order and windows of rows,
+// keyset reading after and before a row).
 
 #include "SelectBuilder.h"
 #include "ib_fixture.h"
@@ -105,6 +106,132 @@ TEST(SelectBuilder, TextRunsOnTheDatabase)
         EXPECT_EQ(rowsOf(c.select.SelectSql()), c.rows);
     }
     EXPECT_EQ(rowsOf(Where(Select("Odd \"T\""), "\"Tag\" = 'b'").CountSql()), Rows{{"2"}});
+}
+
+TSelectBuilder Keyset(TSelectBuilder select, std::vector<std::string> keys, std::vector<std::string> notNull = {})
+{
+    select.KeyFields = std::move(keys);
+    select.NotNullFields = std::move(notNull);
+    return select;
+}
+
+TSelectBuilder Bounded(TSelectBuilder select, bool before, TRow values)
+{
+    select.Bound = TOrderBound{before, std::move(values)};
+    return select;
+}
+
+TFieldValue V(std::string text) { return {false, std::move(text)}; }
+const TFieldValue Null{};
+
+std::vector<std::string> ParamTexts(const TSelectBuilder& select)
+{
+    std::vector<std::string> texts;
+    for (const TFbParam& param : select.Params())
+        texts.push_back(param.Value.Data);
+    return texts;
+}
+
+// Nullable order fields put nulls first when ascending; the first field's
+// own range comes first so that an index on it can bound the reading.
+TEST(SelectBuilder, WritesKeysetText)
+{
+    using Texts = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        TSelectBuilder select;
+        const char* selectSql;
+        Texts params;
+    };
+    const Case cases[] = {
+        {"key only, no bound", Window(Keyset(Select("T"), {"ID"}), 1, 4),
+         R"(select * from "T" order by "ID" rows 1 to 4)", {}},
+        {"key only, after", Window(Bounded(Keyset(Select("T"), {"ID"}), false, {V("7")}), 1, 4),
+         R"(select * from "T" where ("ID" > ?) order by "ID" rows 1 to 4)", {"7"}},
+        {"sort and key, after", Bounded(Keyset(Select("T", {"A"}), {"ID"}), false, {V("x"), V("7")}),
+         R"(select * from "T" where ("A" >= ? and ("A" > ? or ("A" = ? and "ID" > ?))) order by "A", "ID")",
+         {"x", "x", "x", "7"}},
+        {"after a null, ascending", Bounded(Keyset(Select("T", {"A"}), {"ID"}), false, {Null, V("7")}),
+         R"(select * from "T" where (("A" is not null or ("A" is null and "ID" > ?))) order by "A", "ID")", {"7"}},
+        {"descending, nullable", Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}), false, {V("x"), V("7")}),
+         R"(select * from "T" where (("A" <= ? or "A" is null) and (("A" < ? or "A" is null) or ("A" = ? and "ID" < ?))))"
+         R"( order by "A" desc, "ID" desc)",
+         {"x", "x", "x", "7"}},
+        {"descending, not null",
+         Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}, {"A"}), false, {V("x"), V("7")}),
+         R"(select * from "T" where ("A" <= ? and ("A" < ? or ("A" = ? and "ID" < ?))) order by "A" desc, "ID" desc)",
+         {"x", "x", "x", "7"}},
+        {"after a null, descending", Bounded(Keyset(Select("T", {"A"}, Descending), {"ID"}), false, {Null, V("7")}),
+         R"(select * from "T" where ("A" is null and ("A" is null and "ID" < ?)) order by "A" desc, "ID" desc)", {"7"}},
+        {"before, with condition",
+         Window(Bounded(Keyset(Where(Select("T", {"A"}), "B = 1"), {"ID"}), true, {V("x"), V("7")}), 1, 3),
+         R"(select * from (select * from "T" where (B = 1) and (("A" <= ? or "A" is null) and (("A" < ? or "A" is null))"
+         R"( or ("A" = ? and "ID" < ?))) order by "A" desc, "ID" desc rows 1 to 3) order by "A", "ID")",
+         {"x", "x", "x", "7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.select.SelectSql(), c.selectSql);
+        EXPECT_EQ(ParamTexts(c.select), c.params);
+    }
+    EXPECT_THROW(Bounded(Keyset(Select("T", {"A"}), {"ID"}), false, {V("7")}).SelectSql(), std::invalid_argument);
+}
+
+// Reading a table page by page, forwards from the last row read and
+// backwards from the first, gives every row once in the table's order: ties
+// of the sort field across a page's edge, nulls, both directions.
+TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
+{
+    std::string schema = "CREATE TABLE P (K1 INTEGER NOT NULL, K2 VARCHAR(3) NOT NULL, A VARCHAR(5),"
+                         " N INTEGER NOT NULL, PRIMARY KEY (K1, K2));\n";
+    const char* values[] = {"1,'a','x',5", "1,'b','x',5", "2,'a',NULL,4", "3,'a','x',5",  "3,'b','y',4",
+                            "4,'a',NULL,3", "5,'a','x',3", "5,'c','w',5", "6,'a','x',1"};
+    for (const char* row : values)
+        schema += std::string("INSERT INTO P VALUES (") + row + ");\n";
+    TestDatabase db(schema);
+    IBConnection connection(db.location());
+    auto rowsOf = [&](const TSelectBuilder& select) {
+        connection.Query.Close();
+        connection.Query.SetSQL(select.SelectSql());
+        connection.Query.SetSelectParams(select.Params());
+        connection.Query.Open();
+        std::vector<TRow> rows;
+        for (; !connection.Query.Eof(); connection.Query.Next())
+            rows.push_back({connection.Query.Value(connection.Query.CurrentRow(), 0),
+                            connection.Query.Value(connection.Query.CurrentRow(), 1),
+                            connection.Query.Value(connection.Query.CurrentRow(), 2),
+                            connection.Query.Value(connection.Query.CurrentRow(), 3)});
+        return rows;
+    };
+    // The bound of a row: its order field, then the key.
+    struct Order {
+        const char* field;
+        int column;
+        TSortDirection direction;
+        std::vector<std::string> notNull;
+    } orders[] = {
+        {"A", 2, Ascending, {}}, {"A", 2, Descending, {}}, {"N", 3, Descending, {"N"}}, {"N", 3, Ascending, {"N"}}};
+    for (const Order& order : orders) {
+        SCOPED_TRACE(std::string(order.field) + (order.direction == Descending ? " desc" : " asc"));
+        const TSelectBuilder whole = Keyset(Select("P", {order.field}, order.direction), {"K1", "K2"}, order.notNull);
+        const std::vector<TRow> all = rowsOf(whole);
+        ASSERT_EQ(all.size(), std::size(values));
+        auto boundOf = [&](const TRow& row) { return TRow{row[order.column], row[0], row[1]}; };
+        std::vector<TRow> forwards = rowsOf(Window(whole, 1, 2));
+        for (size_t read = forwards.size(); read > 0;) {
+            std::vector<TRow> page = rowsOf(Window(Bounded(whole, false, boundOf(forwards.back())), 1, 2));
+            forwards.insert(forwards.end(), page.begin(), page.end());
+            read = page.size();
+        }
+        EXPECT_EQ(forwards, all);
+        std::vector<TRow> backwards{all.back()};
+        for (size_t read = 1; read > 0;) {
+            std::vector<TRow> page = rowsOf(Window(Bounded(whole, true, boundOf(backwards.front())), 1, 2));
+            backwards.insert(backwards.begin(), page.begin(), page.end());
+            read = page.size();
+        }
+        EXPECT_EQ(backwards, all);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,16 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
         return r.out;
+    }
+
+    // Webscope copied into the test's folder beside a Webscope.ini of these
+    // settings; Run(request, program) runs the copy.
+    std::string ProgramWithSettings(const std::string& settings)
+    {
+        std::string program = folder.file("Webscope.exe");
+        std::filesystem::copy_file(kWebscope, program, std::filesystem::copy_options::overwrite_existing);
+        testsupport::writeFile(folder.file("Webscope.ini"), settings);
+        return program;
     }
 
     // The form as the page posts it.

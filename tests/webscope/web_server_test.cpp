@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -130,6 +133,50 @@ TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// A body far over the limit, through the web server: answered 413 with its
+// short page, and the program's peak memory (as /usr/bin/time measures the
+// process the web server starts) stays far below the body's size.
+TEST(WebscopeServed, ABodyOverTheLimitIsAnswered413InLittleMemory)
+{
+    namespace fs = std::filesystem;
+    TempFolder measured; // the web server's user runs the program from here
+    fs::permissions(measured.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    const std::string program = measured.file("webscope");
+    const std::string peak = measured.file("peak-kb");
+    fs::copy_file(SUITE_BIN_DIR "/webscope", program);
+    testsupport::writeFile(peak, "");
+    fs::permissions(peak, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const std::string wrapper = measured.file("measured-webscope");
+    // The web server may end the program once it has answered; ignoring
+    // that lets /usr/bin/time write what it measured.
+    testsupport::writeFile(wrapper, "#!/bin/sh\ntrap '' TERM\nexec /usr/bin/time -f %M -o " + peak + " " + program +
+                                        " \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const std::string body = measured.file("body");
+    const std::uintmax_t bodySize = 100 * 1024 * 1024;
+    {
+        std::ofstream out(body, std::ios::binary);
+        out << "Databases=Main&tables=";
+        const std::string chunk(1024 * 1024, 'a');
+        for (std::uintmax_t written = 0; written < bodySize; written += chunk.size())
+            out << chunk;
+    }
+    ServedSite site(AliasFile({{"Main", measured.file("none.fdb")}}), {}, {"--program", wrapper});
+
+    testsupport::ProcessResult r = testsupport::runProcess(
+        "curl", {"-s", "-i", "-H", "Expect:", "--max-time", "300", "--data-binary", "@" + body, site.Url()});
+    EXPECT_TRUE(r.out.starts_with("HTTP/1.1 413")) << r.out.substr(0, 400);
+    EXPECT_TRUE(Contains(r.out, "<h1>Content Too Large 413</h1>")) << r.out.substr(0, 400);
+    // /usr/bin/time writes once the program has ended, which may follow the answer.
+    std::string peakKb;
+    for (int wait = 0; wait < 100 && (peakKb = testsupport::readFile(peak)).empty(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(peakKb, "") << "the program's peak memory was not measured";
+    EXPECT_LT(std::stoull(peakKb) * 1024, fs::file_size(body) / 10) << peakKb << " KB";
 }
 
 // The embedded serving path: the web server's user reaches the listed
@@ -331,10 +378,11 @@ TEST(WebscopeBrowser, ShowsStoredTextAsStored)
 }
 
 // A paged table in the browser: a title sorts, Next and Previous keep that
-// sort, the settings file is not served.
+// sort and go by the rows shown (the table has a primary key), the settings
+// file is not served.
 TEST(WebscopeBrowser, FollowsNextAndPreviousThroughAPagedTable)
 {
-    TestDatabase parts("CREATE TABLE T (ID INTEGER, NAME VARCHAR(9));\nSET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 1;"
+    TestDatabase parts("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(9));\nSET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 1;"
                        " BEGIN WHILE (I <= 5) DO BEGIN INSERT INTO T VALUES (6 - :I, 'n' || :I); I = I + 1; END END^\n"
                        "SET TERM ;^\n");
     ServedSite site(AliasFile({{"Main", parts.location()}}), "[Paging]\r\nPageSize=2\r\n");
@@ -346,7 +394,14 @@ TEST(WebscopeBrowser, FollowsNextAndPreviousThroughAPagedTable)
         return "[...document.querySelectorAll('a')].find(a => a.textContent == " + JsonString(text) + ").click()";
     };
     browser.Navigate(site.Url());
+    EXPECT_EQ(browser.Evaluate(describe), "1,2 links=Next");
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
+    browser.RunAndWaitForNewPage(ClickTitle("ID"));
     EXPECT_EQ(browser.Evaluate(describe), "5,4 links=Next");
+    browser.RunAndWaitForNewPage(follow("Next"));
+    EXPECT_EQ(browser.Evaluate(describe), "3,2 links=Previous,Next");
+    EXPECT_NE(browser.Evaluate("location.search").find("Order_Field=ID&Sort_Order=D&Page=2&After=%274%27"),
+              std::string::npos);
     browser.RunAndWaitForNewPage(ClickTitle("ID"));
     EXPECT_EQ(browser.Evaluate(describe), "1,2 links=Next");
     browser.RunAndWaitForNewPage(follow("Next"));
@@ -355,7 +410,8 @@ TEST(WebscopeBrowser, FollowsNextAndPreviousThroughAPagedTable)
     EXPECT_EQ(browser.Evaluate(describe), "5 links=Previous");
     browser.RunAndWaitForNewPage(follow("Previous"));
     EXPECT_EQ(browser.Evaluate(describe), "3,4 links=Previous,Next");
-    EXPECT_NE(browser.Evaluate("location.search").find("Order_Field=ID&Sort_Order=A&Page=2"), std::string::npos);
+    EXPECT_NE(browser.Evaluate("location.search").find("Order_Field=ID&Sort_Order=A&Page=2&Before=%275%27"),
+              std::string::npos);
 
     testsupport::ProcessResult r = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url("Webscope.ini")});
     EXPECT_FALSE(r.out.starts_with("HTTP/1.1 200")) << r.out;
