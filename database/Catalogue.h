@@ -4,6 +4,7 @@
 // snapshot of its own, so its answers agree with one another; nothing of the
 // connection's own transactions is touched.
 
+#include "CatalogueNames.h"
 #include "CatalogueTypes.h"
 
 #include <string>
@@ -22,6 +23,9 @@ public:
     // Everything about one table or view. EDatabaseError when there is none
     // of that name.
     TCatalogueRelation Relation(const std::string& name);
+    // Every name of the user's tables, views, procedures and their columns,
+    // read at once in three queries.
+    TCatalogueNames Names();
 
 private:
     TIBDatabase& FDatabase;

@@ -88,6 +88,7 @@ void TForm1::CreateComponents()
     Input_Query_UIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Input_Query_UIMemo->SetText(SampleQuery);
     new TSqlHighlighter(Input_Query_UIMemo->document());
+    Completion = new TNameCompletion(*Input_Query_UIMemo, this);
     connect(Input_Query_UIMemo, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::MarkCurrentLine);
     MarkCurrentLine();
     memoLayout->addWidget(Input_Query_UIMemo);
@@ -186,6 +187,7 @@ void TForm1::ConnectControls()
     statusBar()->addPermanentWidget(History_Problem_UILabel);
     History = new THistoryBrowser(*Input_Query_UIMemo, *History_ComboBox, *History_Problem_UILabel, this);
     Job = new gui::TBackgroundJob(this);
+    connect(Database_ComboBox, &QComboBox::currentTextChanged, this, [this](const QString& alias) { Completion->SetAlias(alias); });
     runTimer_.setInterval(100);
     connect(&runTimer_, &QTimer::timeout, this, &TForm1::ShowRunning);
 }
@@ -292,6 +294,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
 {
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     run_->DropConnectionIfNeeded();
+    Completion->RunEnded(runAlias_, run_->Statements());
     const TRunOutcome& result = run_->Outcome();
     History->Remember(runText_, runAlias_, result.Error != nullptr);
     if (outcome.Cancelled) {

@@ -9,6 +9,7 @@
 #include "DBGrid.h"
 #include "HistoryBrowser.h"
 #include "Memo.h"
+#include "NameCompletion.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
 
@@ -70,6 +71,7 @@ public:
     gui::TDBGrid* DBGrid1;
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
+    TNameCompletion* Completion;    // names and keywords offered while typing
     std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used
 
 protected:
