@@ -24,7 +24,7 @@ public:
     // of that name.
     TCatalogueRelation Relation(const std::string& name);
     // Every name of the user's tables, views, procedures and their columns,
-    // read at once in three queries.
+    // read at once in three queries of one snapshot.
     TCatalogueNames Names();
 
 private:

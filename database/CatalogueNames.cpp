@@ -2,6 +2,8 @@
 
 #include "CatalogueRead.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kRelationsSql =
@@ -12,10 +14,26 @@ const char* const kProceduresSql =
     "select RDB$PROCEDURE_NAME from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
     "and RDB$PACKAGE_NAME is null order by RDB$PROCEDURE_NAME";
 
+// Unordered: the engine's sort of wide name columns costs more than the read.
 const char* const kColumnsSql =
-    "select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf "
-    "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-    "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 order by rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION";
+    "select RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_POSITION from RDB$RELATION_FIELDS "
+    "where coalesce(RDB$SYSTEM_FLAG, 0) = 0";
+
+// The columns of each relation in their order.
+std::map<std::string, std::vector<std::string>> ColumnsInOrder(const std::vector<TRow>& rows)
+{
+    std::map<std::string, std::vector<std::pair<int, std::string>>> positioned;
+    for (const TRow& row : rows)
+        positioned[CellText(row, 0)].emplace_back(CellInt(row, 2), CellText(row, 1));
+    std::map<std::string, std::vector<std::string>> columns;
+    for (auto& [relation, fields] : positioned) {
+        std::sort(fields.begin(), fields.end());
+        std::vector<std::string>& names = columns[relation];
+        for (auto& field : fields)
+            names.push_back(std::move(field.second));
+    }
+    return columns;
+}
 
 } // namespace
 
@@ -26,7 +44,6 @@ TCatalogueNames TCatalogue::Names()
     for (const TRow& row : read.Rows(kRelationsSql))
         (CellInt(row, 1) == 1 ? names.Views : names.Tables).push_back(CellText(row, 0));
     names.Procedures = read.Names(kProceduresSql);
-    for (const TRow& row : read.Rows(kColumnsSql))
-        names.Columns[CellText(row, 0)].push_back(CellText(row, 1));
+    names.Columns = ColumnsInOrder(read.Rows(kColumnsSql));
     return names;
 }

@@ -2,6 +2,7 @@
 
 #include "SqlTokens.h"
 
+#include <QAbstractListModel>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -19,6 +20,14 @@ QColor KindColour(TCompletionItem::TKind kind)
     }
 }
 
+int WidestText(const QFontMetrics& metrics, const std::vector<TCompletionItem>& items)
+{
+    int widest = 0;
+    for (const TCompletionItem& item : items)
+        widest = std::max(widest, metrics.horizontalAdvance(item.Text));
+    return widest;
+}
+
 QString KindName(TCompletionItem::TKind kind)
 {
     switch (kind) {
@@ -33,16 +42,50 @@ QString KindName(TCompletionItem::TKind kind)
 
 } // namespace
 
+// The list's rows: each item's text, coloured by its kind, the kind as its tip.
+class TCompletionModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetItems(std::vector<TCompletionItem> items)
+    {
+        beginResetModel();
+        FItems = std::move(items);
+        endResetModel();
+    }
+    const std::vector<TCompletionItem>& Items() const { return FItems; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(FItems.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const TCompletionItem& item = FItems.at(static_cast<std::size_t>(index.row()));
+        switch (role) {
+        case Qt::DisplayRole: return item.Text;
+        case Qt::ForegroundRole: return KindColour(item.Kind);
+        case Qt::ToolTipRole: return KindName(item.Kind);
+        default: return {};
+        }
+    }
+
+private:
+    std::vector<TCompletionItem> FItems;
+};
+
 TNameCompletion::TNameCompletion(QPlainTextEdit& editor, QObject* parent)
-    : QObject(parent), FEditor(editor), FNames(this), FPopup(new QListWidget(editor.window()))
+    : QObject(parent), FEditor(editor), FNames(this), FModel(new TCompletionModel(this)),
+      FPopup(new QListView(editor.window()))
 {
     FPopup->hide();
+    FPopup->setModel(FModel);
     FPopup->setFocusPolicy(Qt::NoFocus);
     FPopup->setUniformItemSizes(true);
     FPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FPopup->setFont(editor.font());
-    connect(FPopup, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        FPopup->setCurrentItem(item);
+    connect(FPopup, &QListView::clicked, this, [this](const QModelIndex& index) {
+        FPopup->setCurrentIndex(index);
         Accept();
     });
     connect(FEditor.document(), &QTextDocument::contentsChange, this, &TNameCompletion::TextChanged);
@@ -67,8 +110,8 @@ QStringList TNameCompletion::Offered() const
 {
     QStringList texts;
     if (FPopup->isVisible())
-        for (int row = 0; row < FPopup->count(); ++row)
-            texts.push_back(FPopup->item(row)->text());
+        for (const TCompletionItem& item : FModel->Items())
+            texts.push_back(item.Text);
     return texts;
 }
 
@@ -88,19 +131,9 @@ void TNameCompletion::Update(bool forced)
         FPopup->hide();
         return;
     }
-    Fill(items);
+    FModel->SetItems(std::move(items));
+    FPopup->setCurrentIndex(FModel->index(0));
     Place();
-}
-
-void TNameCompletion::Fill(const std::vector<TCompletionItem>& items)
-{
-    FPopup->clear();
-    for (const TCompletionItem& entry : items) {
-        auto* item = new QListWidgetItem(entry.Text, FPopup);
-        item->setForeground(KindColour(entry.Kind));
-        item->setToolTip(KindName(entry.Kind));
-    }
-    FPopup->setCurrentRow(0);
 }
 
 // Under the word (above it where the window has no room below), inside the window.
@@ -112,9 +145,10 @@ void TNameCompletion::Place()
     QTextCursor start = FEditor.textCursor();
     start.setPosition(FPlace.Start);
     const QRect word = FEditor.cursorRect(start);
+    const int rows = FModel->rowCount();
     const int rowHeight = std::max(FPopup->sizeHintForRow(0), 1);
-    const int height = rowHeight * std::min(FPopup->count(), VisibleRows) + 2 * FPopup->frameWidth();
-    const int width = std::min(window->width(), std::max(220, FPopup->sizeHintForColumn(0) + 40));
+    const int height = rowHeight * std::min(rows, VisibleRows) + 2 * FPopup->frameWidth();
+    const int width = std::min(window->width(), std::max(220, WidestText(FPopup->fontMetrics(), FModel->Items()) + 40));
     QPoint at = FEditor.viewport()->mapTo(window, word.bottomLeft() + QPoint(0, 2));
     if (at.y() + height > window->height())
         at.setY(std::max(0, FEditor.viewport()->mapTo(window, word.topLeft()).y() - height - 2));
@@ -126,14 +160,14 @@ void TNameCompletion::Place()
 
 void TNameCompletion::Accept()
 {
-    const QListWidgetItem* chosen = FPopup->currentItem();
-    if (chosen) {
+    const QModelIndex chosen = FPopup->currentIndex();
+    if (chosen.isValid()) {
         QTextCursor cursor = FEditor.textCursor();
         const int end = cursor.position();
         cursor.setPosition(FPlace.Start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         FInserting = true;
-        cursor.insertText(chosen->text());
+        cursor.insertText(chosen.data().toString());
         FInserting = false;
         FEditor.setTextCursor(cursor);
     }
@@ -183,13 +217,14 @@ bool TNameCompletion::HandleKey(const QKeyEvent& key)
     }
     if (!FPopup->isVisible() || (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
         return false;
-    const int rows = FPopup->count();
-    const int row = FPopup->currentRow();
+    const int rows = FModel->rowCount();
+    const int row = FPopup->currentIndex().row();
+    const auto choose = [this](int chosen) { FPopup->setCurrentIndex(FModel->index(chosen)); };
     switch (key.key()) {
-    case Qt::Key_Up: FPopup->setCurrentRow((row + rows - 1) % rows); return true;
-    case Qt::Key_Down: FPopup->setCurrentRow((row + 1) % rows); return true;
-    case Qt::Key_PageUp: FPopup->setCurrentRow(std::max(row - VisibleRows, 0)); return true;
-    case Qt::Key_PageDown: FPopup->setCurrentRow(std::min(row + VisibleRows, rows - 1)); return true;
+    case Qt::Key_Up: choose((row + rows - 1) % rows); return true;
+    case Qt::Key_Down: choose((row + 1) % rows); return true;
+    case Qt::Key_PageUp: choose(std::max(row - VisibleRows, 0)); return true;
+    case Qt::Key_PageDown: choose(std::min(row + VisibleRows, rows - 1)); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab: Accept(); return true;

@@ -9,7 +9,7 @@
 #include "CompletionNames.h"
 #include "SqlScript.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 
 #include <vector>
@@ -24,7 +24,7 @@ public:
     // changed the catalogue, or when they could not be read before.
     void RunEnded(const QString& alias, const std::vector<TScriptStatement>& statements);
 
-    QListWidget* Popup() const { return FPopup; }
+    QListView* Popup() const { return FPopup; }
     // The texts the list offers now (none while it is closed).
     QStringList Offered() const;
     TCompletionNames& Names() { return FNames; }
@@ -38,7 +38,6 @@ private:
     void TextChanged(int position, int removed, int added);
     void CursorMoved();
     void NamesRead(const QString& alias);
-    void Fill(const std::vector<TCompletionItem>& items);
     void Place();
     void Accept();
     void Close();
@@ -46,7 +45,8 @@ private:
 
     QPlainTextEdit& FEditor;
     TCompletionNames FNames;
-    QListWidget* FPopup;
+    class TCompletionModel* FModel;
+    QListView* FPopup;
     QString FAlias;
     TCompletionPlace FPlace;
     bool FActive = false;    // a word is being completed (the list may wait for the names)

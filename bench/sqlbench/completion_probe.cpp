@@ -13,7 +13,7 @@
 #include "window_driver.h"
 
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // fresh embedded database.
 #include "sqlbench_fixture.h"
 
-#include <QListWidget>
+#include <QListView>
 
 namespace {
 
