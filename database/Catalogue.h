@@ -7,6 +7,7 @@
 #include "CatalogueNames.h"
 #include "CatalogueTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ public:
     // of that name.
     TCatalogueRelation Relation(const std::string& name);
     // Every name of the user's tables, views, procedures and their columns,
-    // read at once in three queries of one snapshot.
-    TCatalogueNames Names();
+    // read in three queries of one snapshot. `relationsRead`, when given,
+    // gets the names without columns as soon as they are read.
+    TCatalogueNames Names(const std::function<void(const TCatalogueNames&)>& relationsRead = {});
 
 private:
     TIBDatabase& FDatabase;

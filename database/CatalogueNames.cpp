@@ -37,13 +37,15 @@ std::map<std::string, std::vector<std::string>> ColumnsInOrder(const std::vector
 
 } // namespace
 
-TCatalogueNames TCatalogue::Names()
+TCatalogueNames TCatalogue::Names(const std::function<void(const TCatalogueNames&)>& relationsRead)
 {
     TCatalogueRead read(FDatabase);
     TCatalogueNames names;
     for (const TRow& row : read.Rows(kRelationsSql))
         (CellInt(row, 1) == 1 ? names.Views : names.Tables).push_back(CellText(row, 0));
     names.Procedures = read.Names(kProceduresSql);
+    if (relationsRead)
+        relationsRead(names);
     names.Columns = ColumnsInOrder(read.Rows(kColumnsSql));
     return names;
 }

@@ -3,6 +3,8 @@
 #include "Catalogue.h"
 #include "Firebird_Location_DM.h"
 
+#include <memory>
+
 TCompletionNames::TCompletionNames(QObject* parent) : QObject(parent) {}
 
 TCompletionNames::~TCompletionNames()
@@ -52,25 +54,38 @@ void TCompletionNames::StartNext()
     FDatabase.SetDatabaseName(location);
     FJob.Start(
         FDatabase,
-        [this] {
-            FRead = TCatalogue(FDatabase).Names();
+        [this, alias = FReadAlias] {
+            // Tables first, columns next, to the window before the connection closes.
+            const auto handOver = [this, &alias](TCatalogueNames names, bool complete) {
+                auto read = std::make_shared<TCatalogueNames>(std::move(names));
+                QMetaObject::invokeMethod(
+                    this, [this, alias, read, complete] { Store(alias, std::move(*read), complete); },
+                    Qt::QueuedConnection);
+            };
+            handOver(TCatalogue(FDatabase).Names([&](const TCatalogueNames& relations) { handOver(relations, false); }),
+                     true);
             FDatabase.Close();
         },
         [this](const gui::TJobOutcome& outcome) { Finish(outcome); });
 }
 
-void TCompletionNames::Finish(const gui::TJobOutcome& outcome)
+void TCompletionNames::Store(const QString& alias, TCatalogueNames names, bool complete)
 {
-    const QString alias = FReadAlias;
-    if (outcome.Error || outcome.Cancelled) {
-        FDatabase.ForceClose();
-        if (!FNames.count(alias))
-            FFailed.push_back(alias);
-    } else
-        FNames[alias] = std::move(FRead);
-    FRead = {};
-    StartNext();
+    TCatalogueNames& kept = FNames[alias];
+    if (!complete)
+        names.Columns = std::move(kept.Columns); // the columns read before serve until the new ones come
+    kept = std::move(names);
     if (OnRead)
         OnRead(alias);
+}
+
+void TCompletionNames::Finish(const gui::TJobOutcome& outcome)
+{
+    if (outcome.Error || outcome.Cancelled) {
+        FDatabase.ForceClose();
+        if (!FNames.count(FReadAlias))
+            FFailed.push_back(FReadAlias);
+    }
+    StartNext();
 }
 

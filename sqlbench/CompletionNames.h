@@ -2,7 +2,7 @@
 // The names of each alias's database for completion, read from the catalogue
 // on a worker thread over a connection of their own (the session's serves
 // the runs), once per alias and again on request. The connection is closed
-// after each read.
+// after each read, once the names have been handed over.
 
 #include "BackgroundJob.h"
 #include "CatalogueNames.h"
@@ -36,6 +36,8 @@ public:
 private:
     void Want(const QString& alias);
     void StartNext();
+    // `complete` false: tables, views and procedures, their columns still to come.
+    void Store(const QString& alias, TCatalogueNames names, bool complete);
     void Finish(const gui::TJobOutcome& outcome);
 
     TIBDatabase FDatabase;   // declared before the job, which works on it
@@ -44,5 +46,4 @@ private:
     QStringList FFailed;
     QStringList FWanted;     // to read, in turn
     QString FReadAlias;      // being read
-    TCatalogueNames FRead;   // written by the worker
 };

@@ -3,11 +3,12 @@
 # the offscreen platform, on a database of 1,000 tables (T0001 ... T1000) of
 # 20 columns each (C1 ... C20):
 #  - the first list after the alias is chosen (its names read from the
-#    catalogue meanwhile) and "T" typed;
+#    catalogue meanwhile) and "T" typed, and the time until all its columns
+#    are read too;
 #  - each later keystroke until its list is shown (through a table name, a
 #    table alias and a column after "t.");
 #  - the longest wait of the window's event loop meanwhile (a 10 ms timer).
-# Five runs; medians of the first two figures' maxima, and the worst gap.
+# Five runs: medians, and the worst gap.
 # Writes the figures to completion-results.txt beside this script.
 #
 #   bash bench/sqlbench/completion.sh     (after scripts/build.sh)
@@ -36,6 +37,7 @@ value() { sed -n "s/^$1=//p" <<<"$runs"; }
   echo "Sqlbench completion benchmark, embedded engine, offscreen window, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "Database: 1,000 tables of 20 columns. Reproduce: bash bench/sqlbench/completion.sh"
   printf 'first list after the alias is chosen (median of 5):  %4d ms   (goal <= 500 ms)\n' "$(value first_list_ms | median)"
+  printf 'all names read, columns included (median of 5):     %4d ms\n' "$(value all_names_ms | median)"
   printf 'later lists, slowest keystroke (median of 5 runs):    %4d ms   (goal <= 50 ms)\n' "$(value keystroke_max_ms | median)"
   printf 'later lists, median keystroke (median of 5 runs):     %4d ms\n' "$(value keystroke_median_ms | median)"
   printf 'longest event-loop wait, worst of 5 runs:             %4d ms   (goal <= 50 ms)\n' "$(value max_gap_ms | sort -g | tail -1)"

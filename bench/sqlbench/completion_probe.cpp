@@ -3,8 +3,9 @@
 //   completion_probe ALIASFILE FIRST SECOND
 //       waits until FIRST's names are read, chooses SECOND in the alias box
 //       and types "T" at once; prints first_list_ms (the alias chosen until
-//       the list offers SECOND's table T0001), then types on through a table
-//       name, a table alias and a column, printing keystroke_max_ms and
+//       the list offers SECOND's table T0001) and all_names_ms (until its
+//       columns are read too), then types on through a table name, a table
+//       alias and a column, printing keystroke_max_ms and
 //       keystroke_median_ms (a key click until its list is shown and painted)
 //       and max_gap_ms (the longest wait between ticks of a 10 ms timer over
 //       all of it).
@@ -68,6 +69,9 @@ int Probe(char** argv)
         return 1;
     }
     const qint64 firstList = clock.elapsed();
+    if (!WaitFor([&] { return !completion.Names().Reading(); }))
+        return 1;
+    const qint64 allNames = clock.elapsed();
     std::vector<qint64> keystrokes;
     const QString typed = QStringLiteral("0500 t where t.C1");
     for (const QChar key : typed)
@@ -78,8 +82,9 @@ int Probe(char** argv)
         return 1;
     }
     std::sort(keystrokes.begin(), keystrokes.end());
-    std::printf("first_list_ms=%lld\nkeystroke_max_ms=%lld\nkeystroke_median_ms=%lld\nmax_gap_ms=%lld\n",
-                static_cast<long long>(firstList), static_cast<long long>(keystrokes.back()),
+    std::printf("first_list_ms=%lld\nall_names_ms=%lld\nkeystroke_max_ms=%lld\nkeystroke_median_ms=%lld\nmax_gap_ms=%lld\n",
+                static_cast<long long>(firstList), static_cast<long long>(allNames),
+                static_cast<long long>(keystrokes.back()),
                 static_cast<long long>(keystrokes[keystrokes.size() / 2]), static_cast<long long>(meter.MaxGapMs()));
     return 0;
 }
