@@ -22,12 +22,12 @@ constexpr std::array kReconnectMessages{
     "invalid database handle (no active connection)",
 };
 
+} // namespace
+
 bool IsReconnectMessage(const std::string& message)
 {
     return std::find(kReconnectMessages.begin(), kReconnectMessages.end(), message) != kReconnectMessages.end();
 }
-
-} // namespace
 
 TSessionVariant TSessionVariant::For(TSessionProgram program)
 {

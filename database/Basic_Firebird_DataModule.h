@@ -29,6 +29,10 @@ struct TSessionVariant {
     static TSessionVariant For(TSessionProgram program);
 };
 
+// A message after which the session closes the connection and attaches again:
+// the connection is gone.
+bool IsReconnectMessage(const std::string& message);
+
 class TBasic_DataModule {
 public:
     explicit TBasic_DataModule(TSessionProgram program);

@@ -172,9 +172,9 @@ void TFbStatement::ExecuteImmediate(IAttachment* attachment, ITransaction* trans
 
 TFbStatement::~TFbStatement() { CloseForced(); }
 
-bool TFbStatement::ReturnsRows() const
+bool TFbStatement::IsSelect(unsigned type)
 {
-    return FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd;
+    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
 }
 
 bool TFbStatement::EndsTransaction() const

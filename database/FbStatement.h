@@ -44,7 +44,8 @@ public:
     TFbStatement& operator=(const TFbStatement&) = delete;
 
     unsigned Type() const { return FType; }
-    bool ReturnsRows() const; // a select: open a cursor on it
+    bool ReturnsRows() const { return IsSelect(FType); } // a select: open a cursor on it
+    static bool IsSelect(unsigned type);
     bool EndsTransaction() const; // "commit" or "rollback"
     const std::vector<TFbColumn>& Columns() const { return FColumns; }
 

@@ -146,13 +146,23 @@ std::uint64_t TIBCustomDataSet::ExecuteWithParams(const std::string& sql, const 
     return affected;
 }
 
+bool TIBCustomDataSet::IsSelectType(unsigned type)
+{
+    return TFbStatement::IsSelect(type);
+}
+
 bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
+{
+    return IsSelectType(PreparedType(sql));
+}
+
+unsigned TIBCustomDataSet::PreparedType(const std::string& sql)
 {
     PrepareConnection();
     TFbStatement statement(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
-    const bool select = statement.ReturnsRows();
+    const unsigned type = statement.Type();
     statement.Close();
-    return select;
+    return type;
 }
 
 void TIBCustomDataSet::ExecuteImmediate(const std::string& sql)

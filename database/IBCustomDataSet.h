@@ -28,6 +28,9 @@ public:
     TIBTransaction* Transaction() const;
     void SetTransaction(TIBTransaction* transaction);
 
+    // Whether a statement type (isc_info_sql_stmt_*) opens as a result set.
+    static bool IsSelectType(unsigned type);
+
     // Values for the "?" markers of the select, in their order; they take
     // effect at the next Open.
     void SetSelectParams(const std::vector<TFbParam>& params);
@@ -54,6 +57,9 @@ protected:
     // Prepares `sql` without running it: true when the database types it as
     // a select (plain, WITH, FOR UPDATE, a selectable EXECUTE BLOCK).
     bool PreparedAsSelect(const std::string& sql);
+    // Prepares `sql` without running it: the database's statement type
+    // (isc_info_sql_stmt_*).
+    unsigned PreparedType(const std::string& sql);
 
     std::vector<TFieldDef> InternalOpen() override;
     void InternalClose() override;

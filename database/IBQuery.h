@@ -27,6 +27,9 @@ public:
     // transaction if needed): true when the database types it as a select,
     // to be opened rather than executed.
     bool ReturnsRows(const std::string& sql) { return PreparedAsSelect(sql); }
+    // Prepares a text the same way: the database's statement type
+    // (isc_info_sql_stmt_*, from ibase.h).
+    unsigned StatementType(const std::string& sql) { return PreparedType(sql); }
 
 protected:
     std::string SelectSQL() override;

@@ -64,6 +64,28 @@ void TIBTransaction::StartTransaction()
     FHandle = handle;
 }
 
+void TIBTransaction::StartTransaction(const std::string& setTransaction)
+{
+    if (Active())
+        throw EDatabaseError("Transaction is already active");
+    if (!FDatabase)
+        throw EDatabaseError("Transaction has no database");
+    TStatus s;
+    Firebird::ITransaction* handle = FDatabase->CheckedHandle()->execute(
+        s.get(), nullptr, static_cast<unsigned>(setTransaction.size()), setTransaction.c_str(), 3, nullptr, nullptr,
+        nullptr, nullptr);
+    s.Check();
+    FHandle = handle;
+}
+
+void TIBTransaction::CommitRetaining()
+{
+    CheckedHandle();
+    TStatus s;
+    FHandle->commitRetaining(s.get());
+    s.Check();
+}
+
 void TIBTransaction::Commit()
 {
     CheckedHandle();

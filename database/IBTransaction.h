@@ -1,6 +1,7 @@
 #pragma once
 // A transaction on one connection, started and ended explicitly.
 
+#include <string>
 #include <vector>
 
 namespace Firebird {
@@ -42,11 +43,17 @@ public:
     // EDatabaseError when
     // already active or when the connection is not connected.
     void StartTransaction();
+    // Starts by a SET TRANSACTION text, whose options the server applies.
+    // EDatabaseError when already active.
+    void StartTransaction(const std::string& setTransaction);
     // Both first close every data set working in this transaction (a pending
     // edit is posted before a commit, dropped before a rollback) and release
     // their statements. EDatabaseError "Transaction is not active" when not.
     void Commit();
     void Rollback();
+    // Commits and goes on in the same transaction, keeping its data sets
+    // open and its view of the database.
+    void CommitRetaining();
     bool InTransaction() const { return FHandle != nullptr; }
     bool Active() const { return InTransaction(); }
 

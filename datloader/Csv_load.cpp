@@ -11,8 +11,10 @@
 #include "IBPreparedStatement.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
+#include "Lock_wait_watch.h"
 #include "ktCommon.h"
 #include "ktErrors.h"
+#include "Record_failures.h"
 
 namespace datloader {
 
@@ -27,13 +29,6 @@ std::string Joined(const std::vector<std::string>& items, const std::string& sep
     for (const std::string& item : items)
         joined += (joined.empty() ? "" : separator) + each(item);
     return joined;
-}
-
-std::string OneLine(std::string message)
-{
-    for (size_t at = message.find("\r\n"); at != std::string::npos; at = message.find("\r\n", at))
-        message.replace(at, 2, "; ");
-    return message;
 }
 
 TRow ValuesOf(const TCsvRecord& record)
@@ -51,31 +46,6 @@ void CheckValueCount(const TCsvRecord& record, size_t columns)
         throw EDataFileError("the record has " + std::to_string(record.Values.size()) + " values, the table's " +
                              "columns in the file are " + std::to_string(columns));
 }
-
-// Failing records as written, each followed by its error as a comment line.
-class TRejects {
-public:
-    explicit TRejects(const std::string& path)
-    {
-        if (path.empty())
-            return;
-        File_.open(path, std::ios::binary | std::ios::trunc);
-        if (!File_)
-            throw EDataFileError("The rejects file " + path + " cannot be written. Nothing was loaded.");
-        Path_ = path;
-    }
-    bool Active() const { return !Path_.empty(); }
-    void Write(const std::string& record, const std::string& error)
-    {
-        File_ << record << "\r\n# " << OneLine(error) << "\r\n";
-        if (!File_.flush())
-            throw EDataFileError("The rejects file " + Path_ + " could not be written to");
-    }
-
-private:
-    std::ofstream File_;
-    std::string Path_;
-};
 
 } // namespace
 
@@ -187,7 +157,7 @@ void TCsvLoad::Load(TRun& run)
     } catch (const std::exception&) {
         RethrowWith("\r\n" + run.Location(run.Header, Options_.Table));
     }
-    TRejects rejects(Options_.Rejects);
+    TRejectsFile rejects(Options_.Rejects);
     long pending = 0;
     const auto commit = [&] {
         if (transaction.InTransaction())
@@ -199,6 +169,7 @@ void TCsvLoad::Load(TRun& run)
             if (!run.Next())
                 break;
             CheckValueCount(run.Record, run.Columns.size());
+            const TLockWaitWatch::TScope watched(Watch, Options_.Table, run.Record.Line);
             const bool executed = RunByKeyRules(Options_.Modify, Options_.LockTimeout,
                                                 [&] { insert->Execute(ValuesOf(run.Record)); });
             Notify(executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped, {});
@@ -206,12 +177,12 @@ void TCsvLoad::Load(TRun& run)
                 commit();
         } catch (const std::exception& error) {
             const std::string location = run.Location(run.Record, Options_.Table);
-            if (!rejects.Active()) {
+            if (!rejects.Active() || !Rejectable(error)) {
                 Notify(TPumpEvent::RecordNotLoaded, location.substr(Options_.Table.size() + 2));
                 commit();
                 RethrowWith("\r\n" + location);
             }
-            rejects.Write(run.Record.Written, error.what());
+            rejects.Write(run.Record.Written, "# " + OneLine(error.what()));
             Notify(TPumpEvent::RecordRejected, location);
         }
         if (OnProgress)
@@ -223,9 +194,9 @@ void TCsvLoad::Load(TRun& run)
 void TCsvLoad::Check(TRun& run)
 {
     TIBTransaction& transaction = *Session_.IBQuery_Basic->Transaction();
-    std::vector<std::string> problems;
+    TCheckProblems problems;
     const auto problem = [&](const TCsvRecord& record, const std::string& what) {
-        problems.push_back("line " + std::to_string(record.Line) + ": " + OneLine(what));
+        problems.Add("line " + std::to_string(record.Line), what, &record != &run.Header);
     };
     std::optional<TIBPreparedStatement> convert;
     try {
@@ -252,11 +223,7 @@ void TCsvLoad::Check(TRun& run)
     }
     if (transaction.InTransaction())
         transaction.Rollback();
-    if (!problems.empty())
-        throw EDataFileError("The check found " + std::to_string(problems.size()) + " problem" +
-                             (problems.size() == 1 ? "" : "s") + " in table " + Options_.Table +
-                             " and loaded nothing:\r\n" +
-                             Joined(problems, "\r\n", [](const std::string& line) { return line; }));
+    problems.RaiseIfFailing(" in table " + Options_.Table);
 }
 
 void TCsvLoad::Notify(TPumpEvent::TKind kind, std::string text) const

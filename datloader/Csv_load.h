@@ -14,6 +14,8 @@ class TChildDataModule;
 
 namespace datloader {
 
+class TLockWaitWatch;
+
 struct TCsvOptions {
     std::string Alias;
     std::string Table;                 // as the database spells it
@@ -40,6 +42,8 @@ public:
     TPumpEventHandler OnPumpEvent;
     // Told the bytes of the file read so far, after every record.
     std::function<void(std::uint64_t bytesRead, std::uint64_t fileBytes)> OnProgress;
+    // Tells of a record that waits long; may be none.
+    TLockWaitWatch* Watch = nullptr;
 
     // Loads or checks the file. A failing record ends the run with the
     // database's message, then table, line and record (the records before

@@ -9,6 +9,7 @@
 
 #include "Datloader_core.h"
 #include "Pump_summary.h"
+#include "Record_failures.h"
 #include "ktDialogs.h"
 #include "ktTextControl.h"
 
@@ -96,12 +97,18 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
     TTerminalProgress progress;
     core.OnProgress = [&progress](std::uint64_t read, std::uint64_t size) { progress.Show(read, size); };
     core.OnPumpEvent = [&progress](const TPumpEvent& event) { progress.Count(event); };
+    core.OnLockWait = [](const std::string& notice) { WriteError(notice); };
     std::optional<std::string> failure;
+    // A check that finds only records that a load with rejects would reject.
+    bool wouldReject = false;
     try {
         if (csv)
             core.LoadCsv();
         else
             core.PumpTables();
+    } catch (const ECheckFailed& error) {
+        failure = error.what();
+        wouldReject = error.RecordsOnly && !core.RejectsRequested().empty();
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -111,7 +118,7 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
     std::fflush(stdout);
     if (failure) {
         WriteError(*failure);
-        return ExitLoadFailed;
+        return wouldReject ? ExitSomeRejected : ExitLoadFailed;
     }
     return core.Summary().Rejected() > 0 ? ExitSomeRejected : ExitLoaded;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "Data_file_check.h"
+#include "Record_failures.h"
 #include "ktErrors.h"
 
 namespace datloader {
@@ -20,8 +22,8 @@ TStringList CommandLineHelp()
         "   /delimiter D\t- The CSV file's delimiter: ; or tab (without it, a comma)",
         "   /clear   \t- Empties the table before the CSV file is loaded",
         "   /modify  \t- Updates the rows whose primary key is in the CSV file, inserts the others",
-        "   /check   \t- Checks every record of the CSV file against the table; loads nothing",
-        "   /rejects F\t- Writes each failing record of the CSV file to F and goes on",
+        "   /check   \t- Checks every record of the file against the database; loads nothing",
+        "   /rejects F\t- Writes each failing record to F and goes on",
         "   /?           \t- Gets this help",
     };
 }
@@ -101,27 +103,51 @@ TCsvOptions TLoaderCore::CsvOptionsRequested()
     options.Delimiter = CsvDelimiter(value("delimiter"));
     options.Clear = flag("clear");
     options.Modify = flag("modify");
-    options.Check = flag("check");
-    options.Rejects = value("rejects");
+    options.Check = CheckRequested();
+    options.Rejects = RejectsRequested();
     options.CommitEvery = CommitEveryRequested();
     options.LockTimeout = LockTimeout;
     if (options.Table.empty() || options.Alias.empty())
         throw EDataFileError("A CSV file needs /table with the table's name and /alias with its database. "
                              "Nothing was loaded.");
-    if (!options.Rejects.empty())
-        options.Rejects = std::filesystem::absolute(options.Rejects).lexically_normal().string();
     return options;
+}
+
+bool TLoaderCore::CheckRequested()
+{
+    return !ktINI_File1.CmdLineParm("check").empty();
+}
+
+std::string TLoaderCore::RejectsRequested()
+{
+    const std::string given = ktINI_File1.CmdLineParm("rejects");
+    if (given.empty() || given == TktINI_File::NullValue)
+        return {};
+    return std::filesystem::absolute(given).lexically_normal().string();
+}
+
+std::unique_ptr<TLockWaitWatch> TLoaderCore::LockWaitWatch() const
+{
+    return OnLockWait ? std::make_unique<TLockWaitWatch>(OnLockWait, LockTimeout) : nullptr;
 }
 
 void TLoaderCore::LoadCsv()
 {
-    Summary_.Clear();
-    TCsvLoad load(Session_, CsvOptionsRequested());
+    TCsvOptions options = CsvOptionsRequested();
     const std::string path = CommandLineFile();
     if (path.empty())
         throw EDataFileError("/table needs /in with the CSV file to load. Nothing was loaded.");
+    LoadCsv(path, std::move(options));
+}
+
+void TLoaderCore::LoadCsv(const std::string& path, TCsvOptions options)
+{
+    Summary_.Clear();
+    TCsvLoad load(Session_, std::move(options));
     load.OnPumpEvent = [this](const TPumpEvent& event) { Count(event); };
     load.OnProgress = OnProgress;
+    const auto watch = LockWaitWatch();
+    load.Watch = watch.get();
     load.Run(path);
 }
 
@@ -171,11 +197,27 @@ void TLoaderCore::Count(const TPumpEvent& event)
 
 void TLoaderCore::PumpTables()
 {
+    PumpTables(Memo_);
+}
+
+void TLoaderCore::PumpTables(const TktTextControl& text)
+{
     Summary_.Clear();
-    TDataPump pump(ktINI_File_dat, Memo_, Session_);
+    if (CheckRequested()) {
+        TDataFileCheck check(ktINI_File_dat, text, Session_);
+        check.DataFile = DataFile_;
+        check.OnPumpEvent = [this](const TPumpEvent& event) { Count(event); };
+        check.Run();
+        return;
+    }
+    TRejectsFile rejects(RejectsRequested());
+    const auto watch = LockWaitWatch();
+    TDataPump pump(ktINI_File_dat, text, Session_);
     pump.DataFile = DataFile_;
     pump.CommitEvery = CommitEvery;
     pump.LockTimeout = LockTimeout;
+    pump.Rejects = rejects.Active() ? &rejects : nullptr;
+    pump.Watch = watch.get();
     pump.OnPumpEvent = [this](const TPumpEvent& event) { Count(event); };
     pump.PumpTables();
 }

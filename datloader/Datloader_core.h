@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include <memory>
+
 #include "Csv_load.h"
+#include "Lock_wait_watch.h"
 #include "Datloader_pump.h"
 #include "Pump_summary.h"
 #include "ktFile_IO.h"
@@ -43,12 +46,18 @@ public:
     bool ShowRequested();
     // /table was given: /in names a CSV file for that table.
     bool CsvRequested();
+    // /check was given: the run checks the file and loads nothing.
+    bool CheckRequested();
+    // The full path of the file /rejects names; empty without the option.
+    std::string RejectsRequested();
     // The options of a CSV load from the command line (raises EDataFileError
     // for a value it cannot take).
     TCsvOptions CsvOptionsRequested();
     // Loads (or checks) the CSV file named by /in as the command line says,
     // counting into Summary(); OnProgress sees the share of the file read.
     void LoadCsv();
+    // Loads (or checks) the CSV file at `path` with these options.
+    void LoadCsv(const std::string& path, TCsvOptions options);
     std::function<void(std::uint64_t bytesRead, std::uint64_t fileBytes)> OnProgress;
     // The value of /commit: records per commit, 1 when the option is not
     // given. A value that is no whole number from 1 up raises EDataFileError.
@@ -56,11 +65,17 @@ public:
 
     void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
 
-    // Loads the data file as it stands in the memo. Summary() counts what
-    // was done, also when an error ended the run; OnPumpEvent sees each step.
+    // Loads (or with /check, checks) the data file as it stands in the memo,
+    // or in `text`, a copy of it. Summary() counts what was done, also when
+    // an error ended the run; OnPumpEvent sees each step. With /rejects, a
+    // failing record goes to that file and the run goes on.
     void PumpTables();
+    void PumpTables(const TktTextControl& text);
     const TPumpSummary& Summary() const { return Summary_; }
     TPumpEventHandler OnPumpEvent;
+    // Told (on a thread of its own) when a record has waited about a second;
+    // may be left empty.
+    std::function<void(const std::string&)> OnLockWait;
     // Records per commit for the next run (TDataPump::CommitEvery).
     long CommitEvery = 1;
     // Seconds a record waits for a row locked by another transaction (TDataPump::LockTimeout).
@@ -70,6 +85,8 @@ private:
     void RegisterSectionsWithoutKeys();
     // Counts an event of a run into the summary and passes it on.
     void Count(const TPumpEvent& event);
+    // A watch that tells OnLockWait; none when that is empty.
+    std::unique_ptr<TLockWaitWatch> LockWaitWatch() const;
     // The file named by /in, empty when none; see OpenCommandLineFile.
     std::string CommandLineFile();
 

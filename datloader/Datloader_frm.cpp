@@ -1,12 +1,14 @@
 #include "Datloader_frm.h"
 
+#include "Csv_dialog.h"
 #include "ErrorBox.h"
+#include "ktCommon.h"
+#include "ktFileUtils.h"
 
 #include <algorithm>
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QSpinBox>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -76,6 +78,9 @@ already there and adds the others.
 
 With /show nothing is loaded until you press Pump Tables.
 
+File, Open of a .csv file (such as an export of Dbscope or Sqlbench) asks
+for the database alias, the table and the delimiter, and loads it.
+
 Every record is committed on its own. For a large file, /commit 10000 (or the
 Commit every field) commits after every 10000 records instead, which loads
 much faster. A record that fails still ends the run after the records before
@@ -88,7 +93,10 @@ as at any other error.
 Lines that start with // are comments.
 )";
 
-constexpr qint64 ProgressInterval = 200; // milliseconds between progress updates
+constexpr int ProgressInterval = 200; // milliseconds between progress updates
+
+// The open dialog offers CSV files beside data files.
+const std::string OpenFilter = std::string("Data and CSV Files|*.dat;*.csv|") + ktTextFilesFilter;
 
 } // namespace
 
@@ -99,7 +107,8 @@ TForm1::TForm1(TChildDataModule& session, QWidget* parent)
       ktINI_File1(Core_.ktINI_File1),
       ktFile_IO1(Core_.ktFile_IO1),
       ktINI_File_dat(Core_.ktINI_File_dat),
-      Action_ktFileExit1([this] { close(); })
+      Action_ktFileExit1([this] { close(); }),
+      Session_(session)
 {
     CreateComponents();
     Core_.Loaded();
@@ -151,6 +160,9 @@ void TForm1::CreateComponents()
     statusBar()->addPermanentWidget(Progress_Bar);
 
     ktFile_IO1.OnReadComplete = [this](TktCustomFile_IO& sender) { ktFile_IO1ReadComplete(sender); };
+    ktFile_IO1.OnOpen = [this](TktCustomFile_IO& sender, const std::string& name) { ktFile_IO1Open(sender, name); };
+    ktFile_IO1.SetFilter(OpenFilter);
+    connect(&ProgressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
     Action_ktFileOpen1.SetktFile_IO(&ktFile_IO1);
 
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
@@ -198,21 +210,34 @@ void TForm1::FormShow()
 {
     if (Core_.ShowRequested())
         return;
-    try {
-        PumpTables();
-    } catch (...) {
-        gui::ShowCurrentException();
-        return;
-    }
-    // The status line goes with the window.
-    datloader::WriteWarnings(Core_.Summary());
-    close();
+    StartRun([this] { Core_.CsvRequested() ? Core_.LoadCsv() : Core_.PumpTables(RunText_); }, Core_.CsvRequested(),
+             true);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Job_.Abandon();
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
     Core_.ktFile_IO1ReadComplete(Sender);
     fileNotRead_ = false;
+}
+
+void TForm1::ktFile_IO1Open(TktCustomFile_IO& Sender, const std::string& AFilename)
+{
+    if (!SameText_kt(ktExtractFileExt(AFilename), ".csv")) {
+        Sender.Read();
+        return;
+    }
+    std::optional<datloader::TCsvOptions> options = datloader::AskCsvOptions(AFilename, this);
+    if (!options)
+        return;
+    options->CommitEvery = Commit_Every_SpinBox->value();
+    options->LockTimeout = Core_.LockTimeout;
+    StartRun([this, path = AFilename, options = *options] { Core_.LoadCsv(path, options); }, true, false);
 }
 
 void TForm1::Pump_Tables_UIButtonClick()
@@ -222,49 +247,90 @@ void TForm1::Pump_Tables_UIButtonClick()
 
 void TForm1::PumpTables()
 {
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
-    Core_.OnPumpEvent = [this, sinceUpdate](const datloader::TPumpEvent&) mutable {
-        if (sinceUpdate.elapsed() >= ProgressInterval) {
-            ShowProgress();
-            sinceUpdate.restart();
+    Core_.CommitEvery = Commit_Every_SpinBox->value();
+    StartRun([this] { Core_.CsvRequested() ? Core_.LoadCsv() : Core_.PumpTables(RunText_); }, Core_.CsvRequested(),
+             false);
+}
+
+void TForm1::StartRun(std::function<void()> work, bool csv, bool closeAfter)
+{
+    if (Running())
+        return;
+    RunText_.SetLines(Memo1->Lines());
+    {
+        const std::lock_guard lock(Progress_.Mutex);
+        Progress_.Table.clear();
+        Progress_.Rows = 0;
+        Progress_.Permille = 0;
+        Progress_.Waiting.clear();
+    }
+    Core_.OnPumpEvent = [this](const datloader::TPumpEvent& event) {
+        const std::lock_guard lock(Progress_.Mutex);
+        Progress_.Table = event.Table;
+        if (event.Kind == datloader::TPumpEvent::RowLoaded) {
+            ++Progress_.Rows;
+            Progress_.Waiting.clear();
         }
     };
-    Core_.OnProgress = [this, sinceUpdate](std::uint64_t read, std::uint64_t size) mutable {
-        if (sinceUpdate.elapsed() >= ProgressInterval) {
-            Progress_Bar->setValue(size > 0 ? static_cast<int>(1000 * read / size) : 1000);
-            ShowProgress();
-            sinceUpdate.restart();
-        }
+    Core_.OnProgress = [this](std::uint64_t read, std::uint64_t size) {
+        const std::lock_guard lock(Progress_.Mutex);
+        Progress_.Permille = size > 0 ? static_cast<int>(1000 * read / size) : 1000;
+    };
+    Core_.OnLockWait = [this](const std::string& notice) {
+        const std::lock_guard lock(Progress_.Mutex);
+        Progress_.Waiting = notice;
     };
     runFailed_ = true;
-    Core_.CommitEvery = Commit_Every_SpinBox->value();
     Progress_Bar->setValue(0);
-    Progress_Bar->setVisible(Core_.CsvRequested());
-    try {
-        if (Core_.CsvRequested())
-            Core_.LoadCsv();
-        else
-            Core_.PumpTables();
-    } catch (...) {
+    Progress_Bar->setVisible(csv);
+    SetRunning(true);
+    ProgressTimer_.start(ProgressInterval);
+    Job_.Start(*Session_.IBDatabase_Basic, std::move(work),
+               [this, closeAfter](const gui::TJobOutcome& outcome) { RunFinished(outcome, closeAfter); });
+}
+
+void TForm1::RunFinished(const gui::TJobOutcome& outcome, bool closeAfter)
+{
+    ProgressTimer_.stop();
+    SetRunning(false);
+    if (outcome.Error) {
         statusBar()->showMessage(QStringLiteral("Stopped by an error. ") +
                                  QString::fromStdString(Core_.Summary().StatusLine()));
-        throw;
+        try {
+            std::rethrow_exception(outcome.Error);
+        } catch (...) {
+            gui::ShowCurrentException();
+        }
+        return;
     }
     runFailed_ = false;
     Progress_Bar->setValue(Progress_Bar->maximum());
     statusBar()->showMessage(QString::fromStdString(Core_.Summary().StatusLine()));
+    if (!closeAfter)
+        return;
+    // The status line goes with the window.
+    datloader::WriteWarnings(Core_.Summary());
+    close();
+}
+
+void TForm1::SetRunning(bool running)
+{
+    Pump_Tables_UIButton->setEnabled(!running);
+    Commit_Every_SpinBox->setEnabled(!running);
+    Open1->setEnabled(!running);
+    Memo1->setReadOnly(running);
 }
 
 void TForm1::ShowProgress()
 {
-    if (Core_.Summary().Tables().empty())
-        return;
-    const datloader::TTableCounts& table = Core_.Summary().Tables().back();
-    statusBar()->showMessage(
-        QStringLiteral("Loading %1: %2 rows so far").arg(QString::fromStdString(table.Table)).arg(table.RowsLoaded));
-    // Paint only: the window takes no input while a run lasts.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const std::lock_guard lock(Progress_.Mutex);
+    Progress_Bar->setValue(Progress_.Permille);
+    if (!Progress_.Waiting.empty())
+        statusBar()->showMessage(QString::fromStdString(Progress_.Waiting));
+    else if (!Progress_.Table.empty())
+        statusBar()->showMessage(QStringLiteral("Loading %1: %2 rows so far")
+                                     .arg(QString::fromStdString(Progress_.Table))
+                                     .arg(Progress_.Rows));
 }
 
 datloader::TExitStatus TForm1::ExitStatus() const
@@ -273,5 +339,5 @@ datloader::TExitStatus TForm1::ExitStatus() const
         return datloader::ExitLoadFailed;
     if (fileNotRead_)
         return datloader::ExitFileNotRead;
-    return datloader::ExitLoaded;
+    return Core_.Summary().Rejected() > 0 ? datloader::ExitSomeRejected : datloader::ExitLoaded;
 }

@@ -3,6 +3,7 @@
 // database by the Pump Tables button, or at once when the program runs
 // unattended (no /show on the command line).
 
+#include "BackgroundJob.h"
 #include "Child_Datamodule.h"
 #include "Datloader_console.h"
 #include "Datloader_core.h"
@@ -17,6 +18,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+#include <mutex>
+#include <string>
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -30,13 +36,20 @@ public:
     // Unattended run: without /show, loads the file and closes the window.
     void FormShow();
     void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
+    // A file chosen to open: a CSV file is loaded with the options the user
+    // gives it; any other file is read into the text.
+    void ktFile_IO1Open(TktCustomFile_IO& Sender, const std::string& AFilename);
     void Pump_Tables_UIButtonClick();
-    // Loads the text as it stands, showing progress and then the summary in
-    // the status line. Errors propagate.
+    // Starts loading the text as it stands (or the CSV file the command line
+    // names) off the window's thread, showing progress and then the summary
+    // in the status line; an error is shown in the error box.
     void PumpTables();
+    // A load is under way; the window takes no new one until it ends.
+    bool Running() const { return Job_.Running(); }
 
     // The program's exit status once the window has closed: the last run
-    // failed, or the last file could not be read, or all went well.
+    // failed, or the last file could not be read, or some records were
+    // rejected, or all went well.
     datloader::TExitStatus ExitStatus() const;
 
     // Declared in this order: the core's components work on Memo1, and the
@@ -64,10 +77,33 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing during a load stops it at the record under way.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateComponents();
+    // Runs `work` on the job's thread; `closeAfter`: the unattended run,
+    // which closes the window once it succeeded.
+    void StartRun(std::function<void()> work, bool csv, bool closeAfter);
+    void RunFinished(const gui::TJobOutcome& outcome, bool closeAfter);
+    void SetRunning(bool running);
     void ShowProgress();
+
+    // What the run's thread counted, shown by the window's timer.
+    struct TRunProgress {
+        std::mutex Mutex;
+        std::string Table;
+        long Rows = 0;
+        int Permille = 0;
+        std::string Waiting;   // a record waits long: the notice, until a row is loaded
+    };
+    TRunProgress Progress_;
+    TChildDataModule& Session_;
+    // The text as the run began: the run reads this copy, never the memo.
+    TktMemoryTextControl RunText_;
+    QTimer ProgressTimer_;
+    // Last, so that it ends the run before what the run uses goes.
+    gui::TBackgroundJob Job_;
 
     bool shown_ = false;
     bool fileNotRead_ = false;

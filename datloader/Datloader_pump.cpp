@@ -5,6 +5,8 @@
 #include "Firebird_Location_DM.h"
 #include "IBPreparedStatement.h"
 #include "IBQuery.h"
+#include "Lock_wait_watch.h"
+#include "Record_failures.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
@@ -129,6 +131,11 @@ void RethrowWith(const std::string& added)
     }
 }
 
+std::string TabsValue(const std::string& written)
+{
+    return ReplaceEscapes(ReplaceAllNoCase(Trim_kt(written), "''", "'"));
+}
+
 std::string ReplaceEscapes(std::string text)
 {
     return ReplaceAllNoCase(ReplaceAllNoCase(std::move(text), "#tab#", "\t"), "#crlf#", "\r\n");
@@ -139,12 +146,17 @@ TDataPump::TDataPump(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TC
 {
 }
 
-void TDataPump::PumpTables()
+void TDataPump::Connect()
 {
     const std::string alias = ktINI_File_dat_.ReadString("Database", "alias");
     CheckDatabaseNamed(alias);
     Session_.IBQuery_Basic->Transaction()->SetLockTimeout(LockTimeout);
     Session_.SetIniDatabase(alias);
+}
+
+void TDataPump::PumpTables()
+{
+    Connect();
     TStringList sections;
     ktINI_File_dat_.ReadSections(sections);
     for (const std::string& section : sections) {
@@ -181,8 +193,7 @@ void TDataPump::PumpTable(const std::string& Name)
     const int fieldLine = FindFieldLine(lines, header);
     if (fieldLine < 0)
         return;
-    Prefix_ = (Modify_ ? "UPDATE OR INSERT INTO \"" : "insert into \"") + Table_ + "\" (" +
-              FieldList(Name, Trim_kt(lines[fieldLine])) + (Modify_ ? ") VALUES " : ") values ");
+    Prefix_ = InsertPrefix(Table_, FieldList(Name, Trim_kt(lines[fieldLine])), Modify_);
 
     Insert_.reset();
     Records_ = 0;
@@ -195,7 +206,7 @@ void TDataPump::PumpTable(const std::string& Name)
     } recordsEnd{InRecords_};
     for (size_t i = static_cast<size_t>(fieldLine) + 1; i < lines.size(); ++i) {
         const std::string line = Trim_kt(lines[i]);
-        if (IsKeyLine(line) || line.starts_with("//") || line.empty() || line[0] == ';' || line[0] == ':')
+        if (IsSkippedLine(line))
             continue;
         if (line[0] == '[')
             break;
@@ -232,23 +243,43 @@ void TDataPump::RunLocated(int line, const std::string& written, const std::func
 {
     Line_ = line;
     try {
+        const TLockWaitWatch::TScope watched(Watch, Table_, line + 1);
         run();
+    } catch (const std::exception& error) {
+        if (Rejected(line, written, error))
+            return;
+        RunLocatedFailed(line, written);
     } catch (...) {
-        const std::string location = "line " + std::to_string(line + 1) + ": " + ShownRecord(written);
-        std::string unknown;
-        if (!CommitWasRunning()) {
-            Notify(TPumpEvent::RecordNotLoaded, location);
-            unknown = CommitBatchAfterError();
-        } else if (Batching()) {
-            Notify(TPumpEvent::BatchOutcomeUnknown, Batch_.Lines());
-            unknown = "Whether the records of " + Batch_.Lines() +
-                      " were loaded is unknown: the error came while their commit ran.";
-        } else {
-            Notify(TPumpEvent::RecordOutcomeUnknown, location);
-            unknown = "Whether this record was loaded is unknown: the error came while its commit ran.";
-        }
-        RethrowWith("\r\n" + Table_ + ", " + location + (unknown.empty() ? "" : "\r\n" + unknown));
+        RunLocatedFailed(line, written);
     }
+}
+
+void TDataPump::RunLocatedFailed(int line, const std::string& written)
+{
+    const std::string location = "line " + std::to_string(line + 1) + ": " + ShownRecord(written);
+    std::string unknown;
+    if (!CommitWasRunning()) {
+        Notify(TPumpEvent::RecordNotLoaded, location);
+        unknown = CommitBatchAfterError();
+    } else if (Batching()) {
+        Notify(TPumpEvent::BatchOutcomeUnknown, Batch_.Lines());
+        unknown = "Whether the records of " + Batch_.Lines() +
+                  " were loaded is unknown: the error came while their commit ran.";
+    } else {
+        Notify(TPumpEvent::RecordOutcomeUnknown, location);
+        unknown = "Whether this record was loaded is unknown: the error came while its commit ran.";
+    }
+    RethrowWith("\r\n" + Table_ + ", " + location + (unknown.empty() ? "" : "\r\n" + unknown));
+}
+
+bool TDataPump::Rejected(int line, const std::string& written, const std::exception& error)
+{
+    if (!Rejects || !InRecords_ || CommitWasRunning() || !Rejectable(error))
+        return false;
+    const std::string location = "line " + std::to_string(line + 1);
+    Rejects->Write(written, "// " + Table_ + ", " + location + ": " + OneLine(error.what()));
+    Notify(TPumpEvent::RecordRejected, location + ": " + ShownRecord(written));
+    return true;
 }
 
 bool TDataPump::CommitWasRunning() const
@@ -332,6 +363,18 @@ int TDataPump::FindFieldLine(const std::vector<std::string>& lines, int header)
     return -1;
 }
 
+bool TDataPump::IsSkippedLine(const std::string& trimmedLine)
+{
+    return IsKeyLine(trimmedLine) || trimmedLine.starts_with("//") || trimmedLine.empty() || trimmedLine[0] == ';' ||
+           trimmedLine[0] == ':';
+}
+
+std::string TDataPump::InsertPrefix(const std::string& table, const std::string& fieldList, bool modify)
+{
+    return (modify ? "UPDATE OR INSERT INTO \"" : "insert into \"") + table + "\" (" + fieldList +
+           (modify ? ") VALUES " : ") values ");
+}
+
 bool TDataPump::IsKeyLine(const std::string& trimmedLine)
 {
     const std::string key = Trim_kt(Before_kt(trimmedLine, "=", false));
@@ -361,7 +404,7 @@ void TDataPump::InsertTabsRecord(const std::string& Record)
     }
     TRow row(values->Count());
     for (int i = 0; i < values->Count(); ++i)
-        row[i] = TFieldValue{false, ReplaceEscapes(ReplaceAllNoCase(Trim_kt((*values)[i]), "''", "'"))};
+        row[i] = TFieldValue{false, TabsValue((*values)[i])};
     RunRecordStatement(Prefix_ + " (" + JoinTrimmed(*values, ", ", "'", "'") + ") ", &row);
 }
 

@@ -21,6 +21,9 @@ class TktTextControl;
 
 namespace datloader {
 
+class TLockWaitWatch;
+class TRejectsFile;
+
 // What the pump did with one step, as it happened.
 struct TPumpEvent {
     enum TKind {
@@ -63,6 +66,10 @@ std::string ReplaceEscapes(std::string text);
 // another transaction fails with that said. Other errors propagate.
 bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run);
 
+// A Tabs value as the database gets it: trimmed, "''" read as one quote,
+// escapes replaced.
+std::string TabsValue(const std::string& written);
+
 // The record as written, or its first 200 characters, "…" and its length.
 std::string ShownRecord(const std::string& written);
 
@@ -87,7 +94,14 @@ public:
     // Seconds a record waits for a row that another transaction holds
     // before the run fails at it (1 to 255).
     int LockTimeout = DefaultLockTimeout;
+    // Where failing records go while the run goes on; none: the first ends it.
+    TRejectsFile* Rejects = nullptr;
+    // Tells of a record that waits long; may be none.
+    TLockWaitWatch* Watch = nullptr;
 
+    // Connects to the database the file names (EDataFileError when the
+    // alias file gives it no location).
+    void Connect();
     // Connects to the file's database and loads its table sections in the
     // INI component's order. The first error that is not a duplicate key
     // ends the run; every row before it stays committed. A data file whose
@@ -108,6 +122,17 @@ public:
     // run with them as its parameters, and Text only names the record.
     TStatementResult RunDataStatement(const std::string& Text, const TRow* values = nullptr);
 
+    // The start of a record's statement: "insert into "T" (fields) values "
+    // (for Modify, update or insert).
+    static std::string InsertPrefix(const std::string& table, const std::string& fieldList, bool modify);
+    // Index of the section's header line, -1 when no line matches it.
+    static int FindHeader(const std::vector<std::string>& lines, const std::string& name);
+    // Index of the field line after the header, -1 when the section has none.
+    static int FindFieldLine(const std::vector<std::string>& lines, int header);
+    // A trimmed line after the field line that is no record: a key line, a
+    // comment or an empty line.
+    static bool IsSkippedLine(const std::string& trimmedLine);
+
 private:
     void CheckDatabaseNamed(const std::string& alias) const;
     void Notify(TPumpEvent::TKind kind, std::string text) const;
@@ -117,7 +142,12 @@ private:
     // Runs the statement of the text's line at index `line`; an error it
     // raises names that line (table, line number, text as written).
     void RunLocated(int line, const std::string& written, const std::function<void()>& run);
+    // Rethrows the error that ended the record at `line`, located.
+    [[noreturn]] void RunLocatedFailed(int line, const std::string& written);
     bool CommitWasRunning() const;
+    // With a rejects file: writes the record failing at `line` there and
+    // returns true when the run may go on.
+    bool Rejected(int line, const std::string& written, const std::exception& error);
     void RunRecordStatement(const std::string& statement, const TRow* values = nullptr);
     // Runs the section's insert, prepared once, with a record's values.
     void ExecutePrepared(const std::string& statement, const TRow& values);
@@ -139,10 +169,6 @@ private:
     // After an error: commits the records before it. Returns what is then
     // unknown (empty when the commit went through or nothing was pending).
     std::string CommitBatchAfterError();
-    // Index of the section's header line, -1 when no line matches it.
-    static int FindHeader(const std::vector<std::string>& lines, const std::string& name);
-    // Index of the field line after the header, -1 when the section has none.
-    static int FindFieldLine(const std::vector<std::string>& lines, int header);
     static bool IsKeyLine(const std::string& trimmedLine);
     std::string FieldList(const std::string& name, const std::string& fieldLine);
 

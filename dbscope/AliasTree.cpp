@@ -112,6 +112,7 @@ void TAliasTree::SetAliases(const TStringList& aliases, const std::string& alias
     if (aliases.Count() == 0) {
         auto* hint = new QTreeWidgetItem(root, QStringList(QString::fromUtf8(NoAliasesHint)));
         hint->setFlags(Qt::NoItemFlags);
+        hint->setToolTip(0, hint->text(0));
     }
     root->setExpanded(true);
 }

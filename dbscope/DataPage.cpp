@@ -59,6 +59,9 @@ void TDataPage::SetUpPanel()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(6);
     Use_Widths_UICheckBox->setChecked(true);
+    Allow_Edits_CheckBox->setToolTip(QStringLiteral("Edit the table's rows; what you post is committed"));
+    Refresh_UIButton->setToolTip(QStringLiteral("Read the rows again (F5)"));
+    Export_UIButton->setToolTip(QStringLiteral("Write the shown rows to a CSV or tab-separated file"));
     for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator1, Allow_Edits_CheckBox, Refresh_UIButton,
                                                             Save_Column_Widths_UIButton, Use_Widths_UICheckBox,
                                                             Export_UIButton})

@@ -81,7 +81,10 @@ void TForm1::CreateComponents()
     Splitter1->addWidget(PageControl1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({217, width() - 217});
+    // The first start's size: wider than 926 where the fonts need it, so the tree keeps 217 pixels.
+    constexpr int treeWidth = 217;
+    resize(std::max(width(), treeWidth + Splitter1->handleWidth() + PageControl1->minimumSizeHint().width()), height());
+    Splitter1->setSizes({treeWidth, width() - treeWidth});
 }
 
 void TForm1::CreateDataPage()
@@ -165,13 +168,15 @@ void TForm1::ConnectEvents()
         };
         if (!DBGrid1->StoreEditor())
             return stay();
+        // Taken before the commit, which closes the table.
+        const TGridPlace place(*DBGrid1);
         try {
             KeepTableEdits();
         } catch (...) {
             stay();
             throw;
         }
-        ReopenKeepingPlace();
+        ReopenKeepingPlace(place);
     }));
     connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
@@ -330,15 +335,14 @@ void TForm1::OpenTableForEdit(const std::string& Table)
 
 void TForm1::Refresh_UIButtonClick()
 {
-    ReopenKeepingPlace();
+    ReopenKeepingPlace(TGridPlace(*DBGrid1));
 }
 
-void TForm1::ReopenKeepingPlace()
+void TForm1::ReopenKeepingPlace(const TGridPlace& place)
 {
     const bool wasTableMode = DBGrid1->DataSource() == Child_DataModule.Table_DataSource.get();
     const std::string field = wasTableMode ? Child_DataModule.IBTable1->IndexFieldNames() : SortedField;
     const bool descending = !wasTableMode && SortedDescending;
-    const TGridPlace place(*DBGrid1);
     KeepTableEdits();
     Allow_Edits_CheckBoxClick();
     if (!field.empty()) {

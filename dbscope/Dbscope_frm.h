@@ -42,6 +42,8 @@
 #include <memory>
 #include <string>
 
+class TGridPlace;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -164,7 +166,7 @@ private:
     void KeepTableEdits();
     // Refresh and the Allow Edits box: the other mode (or the same again)
     // with the sort, row and column kept where it can show them.
-    void ReopenKeepingPlace();
+    void ReopenKeepingPlace(const TGridPlace& place);
     // The query mode's rows in the field's order.
     void SortQueryBy(const std::string& field, bool descending);
     // Binds the grid, the navigator and the field view to one data source.

@@ -8,17 +8,29 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
 
 const char* const GeometrySection = "Dbscope Window";
 
-// Gives the first pane `size`, the second the rest.
-void SetFirstPane(QSplitter& splitter, int size)
+// The least each pane keeps of a stored size, whatever the file holds.
+struct TPaneBounds {
+    int First;
+    int Second;
+};
+constexpr TPaneBounds TreeBounds{60, 200};
+constexpr TPaneBounds GridBounds{60, 40};
+
+// Gives the first pane `size`, kept within the bounds, and the second the rest.
+void SetFirstPane(QSplitter& splitter, int size, TPaneBounds bounds)
 {
     const QList<int> sizes = splitter.sizes();
-    splitter.setSizes({size, std::max(sizes.value(0) + sizes.value(1) - size, 1)});
+    const int total = sizes.value(0) + sizes.value(1);
+    const int largest = total > 0 ? std::max(bounds.First, total - bounds.Second) : std::max(size, bounds.First);
+    size = std::clamp(size, bounds.First, largest);
+    splitter.setSizes({size, std::max(total - size, 1)});
 }
 
 } // namespace
@@ -52,22 +64,24 @@ void TLayoutStore::RestoreGeometry(QWidget& window)
     window.resize(frame.size().expandedTo(window.minimumSizeHint()));
     if (QGuiApplication::screenAt(frame.center()))
         window.move(frame.topLeft());
-    FPendingTreeWidth = read("TreeWidth", -1);
-    FPendingGridHeight = read("GridHeight", -1);
+    FPendingTreeWidth = read("TreeWidth", *FPendingTreeWidth);
+    constexpr int none = std::numeric_limits<int>::min();
+    if (const int grid = read("GridHeight", none); grid != none)
+        FPendingGridHeight = grid;
 }
 
 void TLayoutStore::ApplyTreeWidth(QSplitter& splitter)
 {
     FWindowShown = true;
-    if (FPendingTreeWidth >= 0)
-        SetFirstPane(splitter, std::exchange(FPendingTreeWidth, -1));
+    if (FPendingTreeWidth)
+        SetFirstPane(splitter, *std::exchange(FPendingTreeWidth, std::nullopt), TreeBounds);
 }
 
 void TLayoutStore::ApplyGridHeight(QSplitter& splitter)
 {
     FGridShown = true;
-    if (FPendingGridHeight >= 0)
-        SetFirstPane(splitter, std::exchange(FPendingGridHeight, -1));
+    if (FPendingGridHeight)
+        SetFirstPane(splitter, *std::exchange(FPendingGridHeight, std::nullopt), GridBounds);
 }
 
 void TLayoutStore::SaveGeometry(const QWidget& window, const QSplitter& tree, const QSplitter& grid)

@@ -4,6 +4,7 @@
 // position and splitters in a section of their own. Saving rewrites only the
 // sections written.
 
+#include <optional>
 #include <string>
 
 class QSplitter;
@@ -23,7 +24,8 @@ public:
     void ApplyColumnWidths(gui::TDBGrid& grid, const std::string& section) const;
 
     // Size and position at once (a position off every screen is not
-    // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come.
+    // restored); the splitters when ApplyTreeWidth and ApplyGridHeight come,
+    // kept within bounds that leave every pane usable.
     void RestoreGeometry(QWidget& window);
     // Once the window has its size.
     void ApplyTreeWidth(QSplitter& splitter);
@@ -35,8 +37,8 @@ public:
 
 private:
     TktINI_File& FIni;
-    int FPendingTreeWidth = -1;
-    int FPendingGridHeight = -1;
+    std::optional<int> FPendingTreeWidth = 217; // the first start's tree
+    std::optional<int> FPendingGridHeight;
     bool FWindowShown = false;
     bool FGridShown = false;
 };

@@ -20,6 +20,7 @@ TRowCountStatus::TRowCountStatus(QStatusBar& statusBar, gui::TDBGrid& grid)
       Counter(new TRowCounter(this)), FStatusBar(statusBar), FGrid(grid)
 {
     Button->setText(CountCaption);
+    Button->setToolTip(QStringLiteral("Count the rows on the server (F6)"));
     statusBar.addPermanentWidget(Label);
     statusBar.addPermanentWidget(Button);
     connect(Counter, &TRowCounter::Counted, this, [this](qint64 rows) {
@@ -77,6 +78,7 @@ void TRowCountStatus::Show()
 void TRowCountStatus::Finished(const QString& problem)
 {
     Button->setText(CountCaption);
+    Button->setToolTip(QStringLiteral("Count the rows on the server (F6)"));
     if (!problem.isEmpty())
         FStatusBar.showMessage(QStringLiteral("The rows were not counted: %1").arg(problem));
     Show();

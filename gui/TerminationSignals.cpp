@@ -26,6 +26,7 @@ volatile std::sig_atomic_t signalPipe = -1;
 volatile std::sig_atomic_t watchPipe = -1;
 
 std::optional<int> requestedExit;
+bool closingOnSignal = false;
 
 void OnSignal(int number)
 {
@@ -65,6 +66,7 @@ TTerminationSignals::TTerminationSignals()
         return;
     }
     requestedExit.reset();
+    closingOnSignal = false;
     watchdog_ = std::thread([this] { Watch(); });
     signalPipe = pipe_[1];
     watchPipe = watchPipe_[1];
@@ -92,6 +94,7 @@ TTerminationSignals::~TTerminationSignals()
     sigaction(SIGINT, &previousInt_, nullptr);
     signalPipe = -1;
     watchPipe = -1;
+    closingOnSignal = false;
     [[maybe_unused]] const auto written = ::write(watchPipe_[1], &kStopWatching, 1);
     watchdog_.join();
     delete notifier_;
@@ -102,6 +105,11 @@ TTerminationSignals::~TTerminationSignals()
 std::optional<int> TTerminationSignals::RequestedExit()
 {
     return requestedExit;
+}
+
+bool TTerminationSignals::ClosingOnSignal()
+{
+    return closingOnSignal;
 }
 
 // Waits for a signal, then gives the message loop the grace period to take it up.
@@ -124,6 +132,7 @@ void TTerminationSignals::CloseWindows()
         handling_ = true;
     }
     handled_.notify_all();
+    closingOnSignal = true;
     // Nobody may be there to answer an error box.
     const ErrorSink previous = SetErrorSink(WriteErrorToStandardError);
     bool refused = false;

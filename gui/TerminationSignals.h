@@ -33,6 +33,8 @@ public:
 
     // The exit status a handled signal asked for; empty while none arrived.
     static std::optional<int> RequestedExit();
+    // Whether the windows are being closed because a signal arrived.
+    static bool ClosingOnSignal();
 
 private:
     void CloseWindows();

@@ -1,6 +1,7 @@
 #include "SqlbenchSettings.h"
 
 #include "ErrorBox.h"
+#include "ktCommon.h"
 #include "ktSuite.h"
 
 #include <exception>
@@ -9,6 +10,8 @@ namespace {
 
 const char* const Section = "Sqlbench";
 const char* const LastAliasKey = "LastAlias";
+const char* const TransactionModeKey = "TransactionMode";
+const char* const Manual = "Manual";
 
 } // namespace
 
@@ -46,7 +49,23 @@ void TSqlbenchSettings::SetLastAlias(const std::string& Alias)
 {
     if (Alias.empty() || Alias == LastAlias())
         return;
-    ktINI_File1->WriteString(Section, LastAliasKey, Alias);
+    Save(LastAliasKey, Alias);
+}
+
+bool TSqlbenchSettings::ManualTransactions()
+{
+    return SameText_kt(ktINI_File1->ReadString(Section, TransactionModeKey, ""), Manual);
+}
+
+void TSqlbenchSettings::SetManualTransactions(bool manual)
+{
+    if (manual != ManualTransactions())
+        Save(TransactionModeKey, manual ? Manual : "Autocommit");
+}
+
+void TSqlbenchSettings::Save(const std::string& key, const std::string& value)
+{
+    ktINI_File1->WriteString(Section, key, value);
     ktINI_File1->SetWriteMode(ktWM_AddSection);
     gui::Guarded([this] { ktINI_File1->Save(); })();
 }

@@ -22,8 +22,16 @@ public:
     // Remembers the alias at once, keeping the file's other sections.
     void SetLastAlias(const std::string& Alias);
 
+    // Whether the window starts in Manual transaction mode (else Autocommit).
+    bool ManualTransactions();
+    // Remembers the mode at once, keeping the file's other sections.
+    void SetManualTransactions(bool manual);
+
     // Where the settings are read from and saved to.
     std::string FullPath() const { return ktINI_File1->FullPath(); }
 
     std::unique_ptr<TktINI_File> ktINI_File1;
+
+private:
+    void Save(const std::string& key, const std::string& value);
 };

@@ -8,6 +8,7 @@
 #include "ErrorBox.h"
 #include "ErrorPosition.h"
 #include "ExportFileName.h"
+#include "RunStatus.h"
 #include "SqlHighlighter.h"
 
 #include <QClipboard>
@@ -31,28 +32,17 @@ constexpr const char* SampleQuery = "select current_timestamp, current_user from
 // inside a chunk is stopped on the server.
 constexpr int ReadAllCancelGraceMs = 300;
 
-QString Seconds(qint64 milliseconds)
-{
-    return QString::number(milliseconds / 1000.0, 'f', 3) + QStringLiteral(" s");
-}
-
-QString MessageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent), Child_DataModule(session)
 {
     CreateComponents();
     Settings = std::make_unique<TSqlbenchSettings>();
+    Transaction = std::make_unique<TSqlbenchTransaction>(*session.IBDatabase_Basic);
+    TransactionBar = new TTransactionBar(*Transaction, *Settings, *this);
+    connect(TransactionBar->Commit_UIButton, &QPushButton::clicked, this, [this] { Commit_UIButtonClick(); });
+    connect(TransactionBar->Rollback_UIButton, &QPushButton::clicked, this, [this] { Rollback_UIButtonClick(); });
+    connect(Database_ComboBox, &QComboBox::activated, this, [this] { AliasChangeConfirmed(Database_ComboBox->currentText()); });
     FormCreate();
 }
 
@@ -259,6 +249,8 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
 {
     if (Running())
         return;
+    if (!AliasChangeConfirmed(Database_ComboBox->currentText()))
+        return;
     statusBar()->clearMessage();
     runAlias_ = Database_ComboBox->currentText();
     Child_DataModule.SetDatabaseAlias(runAlias_.toStdString());
@@ -267,7 +259,7 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
         return; // nothing runs: not connected
     }
     Settings->SetLastAlias(runAlias_.toStdString());
-    run_ = std::make_unique<TStatementRun>(Child_DataModule, std::move(statements), script);
+    run_ = std::make_unique<TStatementRun>(Child_DataModule, *Transaction, std::move(statements), script);
     // The worker owns the data set until it hands it back.
     Child_DataModule.Query_DataSource->SetDataSet(nullptr);
     StartJob(script ? TRunKind::Script : TRunKind::Query, [this] { run_->Run([this] { return Job->CancelRequested(); }); },
@@ -294,6 +286,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
 {
     Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     run_->DropConnectionIfNeeded();
+    TransactionBar->ShowState();
     Completion->RunEnded(runAlias_, run_->Statements());
     const TRunOutcome& result = run_->Outcome();
     History->Remember(runText_, runAlias_, result.Error != nullptr);
@@ -312,7 +305,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
     else if (result.LastReturnedRows)
         ShowQueryStatus();
     else
-        ShowStatementStatus(result.RowsChanged);
+        ShowStatementStatus();
 }
 
 void TForm1::Cancel_UIButtonClick()
@@ -324,6 +317,10 @@ void TForm1::Cancel_UIButtonClick()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     Job->Stop();
+    if (!TransactionBar->ConfirmEnd(QStringLiteral("closing the window"))) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -416,6 +413,7 @@ void TForm1::SetBusy(bool busy)
                             static_cast<QWidget*>(Export_UIButton), static_cast<QWidget*>(Database_ComboBox)})
         widget->setEnabled(!busy);
     Cancel_UIButton->setEnabled(busy);
+    TransactionBar->SetBusy(busy);
     if (busy) {
         DBGrid1->setCursor(Qt::BusyCursor);
         runTimer_.start();
@@ -446,12 +444,10 @@ void TForm1::ReportError(const std::exception_ptr& error)
     const TRunOutcome& result = run_->Outcome();
     const TScriptStatement& statement = run_->Statements()[static_cast<std::size_t>(result.FailedStatement)];
     ShowErrorPosition(statement, message);
+    if (const QString stopped = StoppedText(*run_); !stopped.isEmpty())
+        statusBar()->showMessage(stopped);
     if (run_->Script()) {
         const int number = run_->SqlStatements(static_cast<std::size_t>(result.FailedStatement)) + 1;
-        statusBar()->showMessage(QStringLiteral("Stopped at statement %1 of %2, %3")
-                                     .arg(number)
-                                     .arg(run_->SqlStatements())
-                                     .arg(gui::Plural(result.RowsChanged, "row changed", "rows changed")));
         message = QStringLiteral("Statement %1 (line %2):\r\n").arg(number).arg(statement.Line) + message;
     }
     gui::ShowErrorBox(message);
@@ -514,17 +510,14 @@ void TForm1::ShowQueryStatus()
     statusBar()->showMessage(text + QStringLiteral("  ·  statement took ") + Seconds(statementMilliseconds_));
 }
 
-void TForm1::ShowStatementStatus(std::uint64_t rows)
+void TForm1::ShowStatementStatus()
 {
-    statusBar()->showMessage(QStringLiteral("Statement executed and committed, ") +
-                             gui::Plural(rows, "row changed", "rows changed") + QStringLiteral("  ·  took ") +
+    statusBar()->showMessage(StatementDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
                              Seconds(statementMilliseconds_));
 }
 
 void TForm1::ShowScriptStatus()
 {
-    const TRunOutcome& result = run_->Outcome();
-    statusBar()->showMessage(gui::Plural(static_cast<std::uint64_t>(result.StatementsRun), "statement ran", "statements ran") +
-                             QStringLiteral(", ") + gui::Plural(result.RowsChanged, "row changed", "rows changed") +
-                             QStringLiteral("  ·  took ") + Seconds(statementMilliseconds_));
+    statusBar()->showMessage(ScriptDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
+                             Seconds(statementMilliseconds_));
 }

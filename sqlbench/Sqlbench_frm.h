@@ -12,6 +12,7 @@
 #include "NameCompletion.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
+#include "TransactionBar.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -51,6 +52,9 @@ public:
     // Writes the whole result again, read forward only, to a file chosen by
     // ChooseExportFile: CSV, or tab-separated for a name ending in .tsv or .txt.
     void Export_UIButtonClick();
+    // Commit and Rollback: end the open transaction in the background.
+    void Commit_UIButtonClick() { EndTransaction(true); }
+    void Rollback_UIButtonClick() { EndTransaction(false); }
     // The export's file chooser (a save dialog); an empty name exports nothing.
     std::function<QString()> ChooseExportFile;
     bool Running() const { return Job->Running(); }
@@ -72,14 +76,16 @@ public:
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
     TNameCompletion* Completion;    // names and keywords offered while typing
-    std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used
+    std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used, the transaction mode
+    std::unique_ptr<TSqlbenchTransaction> Transaction; // the transactions the runs work in
+    TTransactionBar* TransactionBar;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TRunKind { Query, Script, Export, ReadAll };
+    enum class TRunKind { Query, Script, Export, ReadAll, EndTransaction };
 
     void CreateComponents();
     // The alias box's tooltip: the alias file read, or the one Add Database… writes.
@@ -87,6 +93,10 @@ private:
     class QVBoxLayout* CreateControls();  // the alias, the buttons and the history beside the editor
     void ConnectControls();
     void StartRun(std::vector<TScriptStatement> statements, bool script);
+    // Before a run on `alias`: held work of another alias is ended as the user says.
+    bool AliasChangeConfirmed(const QString& alias);
+    void EndTransaction(bool commit);
+    void FinishEndTransaction(const gui::TJobOutcome& outcome, bool commit, const TTransactionTally& ended);
     // The window's side of every background run: busy state, clock, outcome.
     void StartJob(TRunKind kind, gui::TBackgroundJob::TWork work, std::function<void(const gui::TJobOutcome&)> finished,
                   int cancelGraceMs = 0);
@@ -106,7 +116,7 @@ private:
     void MarkCurrentLine();
 
     void ShowQueryStatus();
-    void ShowStatementStatus(std::uint64_t rows);
+    void ShowStatementStatus();
     void ShowScriptStatus();
 
     TChild_DataModule& Child_DataModule;

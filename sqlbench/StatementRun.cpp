@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-TStatementRun::TStatementRun(TChild_DataModule& session, std::vector<TScriptStatement> statements, bool script)
-    : FSession(session), FStatements(std::move(statements)), FScript(script)
+TStatementRun::TStatementRun(TChild_DataModule& session, TSqlbenchTransaction& transaction,
+                             std::vector<TScriptStatement> statements, bool script)
+    : FSession(session), FTransaction(transaction), FStatements(std::move(statements)), FScript(script)
 {
 }
 
@@ -18,19 +19,30 @@ int TStatementRun::SqlStatements(std::size_t count) const
 
 void TStatementRun::Run(const std::function<bool()>& stopRequested)
 {
-    if (FScript)
-        FSession.IBQuery_Basic->Close(); // the grid shows this script's rows, or none
-    for (int i = 0; i < static_cast<int>(FStatements.size()) && !stopRequested(); ++i) {
+    FSession.IBQuery_Basic->Close(); // the grid shows this run's rows, or none
+    FTransaction.BeginRun();
+    FTransaction.Bind(*FSession.IBQuery_Basic);
+    EndTransaction(RunStatements(stopRequested));
+    FOutcome.Dropped = FTransaction.DroppedBySetTransaction();
+    FOutcome.RollbackFailed = FTransaction.RollbackFailed();
+}
+
+bool TStatementRun::RunStatements(const std::function<bool()>& stopRequested)
+{
+    for (int i = 0; i < static_cast<int>(FStatements.size()); ++i) {
+        if (stopRequested())
+            return false;
         try {
             RunOne(FStatements[i]);
         } catch (...) {
             FOutcome.FailedStatement = i;
             FOutcome.Error = std::current_exception();
-            return;
+            return false;
         }
         if (FStatements[i].Kind != TScriptStatement::TKind::SetTerm)
             ++FOutcome.StatementsRun;
     }
+    return true;
 }
 
 void TStatementRun::RunOne(const TScriptStatement& statement)
@@ -43,56 +55,34 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
                              " is a command of isql, not SQL: Sqlbench does not run it");
     const std::string sql = FScript ? statement.Text.toStdString()
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
-    if (OpensAsResult(FSession, sql)) {
+    // A text that does not prepare goes the way of a statement, whose execution reports why.
+    const unsigned type = FTransaction.StatementType(sql);
+    if (TIBCustomDataSet::IsSelectType(type)) {
         FSession.OpenQuery(sql);
+        FTransaction.CountSelect();
         FOutcome.LastReturnedRows = true;
         return;
     }
-    if (FScript) {
-        ExecuteInOwnTransaction(sql); // beside the query, so that the grid keeps the script's last rows
-        return;
-    }
-    try {
-        FSession.ExecuteSQL(sql);
-    } catch (...) {
-        RollBack(*FSession.IBTransaction_Query_Basic);
-        throw;
-    }
-    FOutcome.RowsChanged += FSession.RowsAffected();
     FOutcome.LastReturnedRows = false;
-}
-
-void TStatementRun::ExecuteInOwnTransaction(const std::string& sql)
-{
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(FSession.IBDatabase_Basic.get());
-    transaction.SetDefaultAction(TTransactionAction::taRollback);
-    TIBQuery query;
-    query.SetDatabase(FSession.IBDatabase_Basic.get());
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    try {
-        query.ExecSQL();
-        FOutcome.RowsChanged += query.RowsAffected();
-        query.Close();
-        if (transaction.InTransaction())
-            transaction.Commit();
-    } catch (...) {
-        RollBack(transaction);
-        throw;
-    }
-}
-
-void TStatementRun::RollBack(TIBTransaction& transaction)
-{
-    if (!transaction.InTransaction())
+    if (!FScript && !Manual()) {
+        FSession.ExecuteSQL(sql); // executed and committed at once
+        FOutcome.RowsChanged += FSession.RowsAffected();
         return;
-    transaction.SetDefaultAction(TTransactionAction::taRollback);
-    try {
-        transaction.Rollback();
-    } catch (const std::exception&) {
-        FOutcome.RollbackFailed = true;
     }
+    FOutcome.RowsChanged += FTransaction.Execute(sql, type);
+}
+
+void TStatementRun::EndTransaction(bool wentThrough)
+{
+    try {
+        FOutcome.Ended = FTransaction.EndRun(wentThrough);
+    } catch (...) {
+        // The commit failed: the run stops at its last statement, and its work is rolled back.
+        FOutcome.FailedStatement = static_cast<int>(FStatements.size()) - 1;
+        FOutcome.Error = std::current_exception();
+        FOutcome.Ended = FTransaction.EndRun(false);
+    }
+    FOutcome.EndedTally = FTransaction.Ended();
 }
 
 void TStatementRun::DropConnectionIfNeeded()
@@ -112,26 +102,19 @@ void TStatementRun::DropConnectionIfNeeded()
 
 QString TStatementRun::CancelledText() const
 {
+    if (Manual())
+        return Completed() ? QString()
+                           : QStringLiteral("Cancelled; the statement stopped was undone, the transaction stays open");
     if (Completed()) {
         if (FOutcome.StatementsRun == 0 || (!FScript && FOutcome.LastReturnedRows))
             return {};
         return FScript ? QStringLiteral("Cancelled too late: the statements were committed")
                        : QStringLiteral("Cancelled too late: the statement was committed");
     }
-    const int committed = FScript ? FOutcome.StatementsRun : 0;
+    const int committed = FTransaction.CommittedInRun();
     if (committed == 0)
         return QStringLiteral("Cancelled; nothing was committed");
-    return QStringLiteral("Cancelled; the statement stopped was not committed, ") +
-           gui::Plural(static_cast<std::uint64_t>(committed), "statement before it was", "statements before it were");
-}
-
-bool OpensAsResult(TChild_DataModule& session, const std::string& sql)
-{
-    if (!session.IBDatabase_Basic->Connected())
-        return false;
-    try {
-        return session.IBQuery_Basic->ReturnsRows(sql);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return QStringLiteral("Cancelled; ") +
+           gui::Plural(static_cast<std::uint64_t>(committed), "statement was", "statements were") +
+           QStringLiteral(" committed before, the rest rolled back");
 }

@@ -1,12 +1,16 @@
 #pragma once
 // One run of Sqlbench: its statements, run in turn on the session's
-// connection (on the background job's worker), stopping at the first error.
-// A select opens the session's query; anything else is executed and
-// committed. A statement that fails or is cancelled has its transaction
-// rolled back, so that nothing of it can be committed later.
+// connection (on the background job's worker), stopping at the first error,
+// in the transactions that TSqlbenchTransaction gives them. A select opens
+// the session's query; anything else is executed. In Autocommit mode the run
+// commits when it went through and rolls back when it stopped, so that
+// nothing of a failed or cancelled run is committed later; in Manual mode
+// the work stays in the open transaction (the engine undoes a failed
+// statement alone).
 
 #include "Child_Datamodule.h"
 #include "SqlScript.h"
+#include "SqlbenchTransaction.h"
 
 #include <QString>
 
@@ -22,13 +26,17 @@ struct TRunOutcome {
     int FailedStatement = -1;    // index into the run's statements
     std::exception_ptr Error;
     bool RollbackFailed = false; // the connection must be dropped
+    TRunEnd Ended = TRunEnd::Nothing;
+    TTransactionTally EndedTally;   // what the end committed or rolled back
+    TTransactionTally Dropped;      // what SET TRANSACTION rolled back
 };
 
 class TStatementRun {
 public:
-    // A script's statements are run as written, each in a transaction of its
-    // own; a query's single text has its line ends made CR LF.
-    TStatementRun(TChild_DataModule& session, std::vector<TScriptStatement> statements, bool script);
+    // A script's statements are run as written; a query's single text has
+    // its line ends made CR LF.
+    TStatementRun(TChild_DataModule& session, TSqlbenchTransaction& transaction,
+                  std::vector<TScriptStatement> statements, bool script);
 
     // The worker's part; `stopRequested` is asked before each statement.
     void Run(const std::function<bool()>& stopRequested);
@@ -50,18 +58,17 @@ public:
     QString CancelledText() const;
 
 private:
+    // The statements in turn; false when one failed or a stop came first.
+    bool RunStatements(const std::function<bool()>& stopRequested);
     void RunOne(const TScriptStatement& statement);
-    void ExecuteInOwnTransaction(const std::string& sql);
-    // Rolls back what a failed statement left; a failed rollback is noted.
-    void RollBack(TIBTransaction& transaction);
+    // Ends the run's transaction; a failed commit fails the last statement.
+    void EndTransaction(bool wentThrough);
+    bool Manual() const { return FTransaction.Mode() == TTransactionMode::Manual; }
 
     TChild_DataModule& FSession;
+    TSqlbenchTransaction& FTransaction;
     std::vector<TScriptStatement> FStatements;
     bool FScript;
     TRunOutcome FOutcome;
 };
 
-// Whether the text opens as a result set: the database decides, by the type
-// of the prepared text. A text that does not prepare, or no live connection,
-// goes the way of a statement, whose execution reports why.
-bool OpensAsResult(TChild_DataModule& session, const std::string& sql);

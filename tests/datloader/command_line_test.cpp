@@ -183,6 +183,36 @@ TEST_F(CommandLineTest, CsvFileIsLoadedIntoTheTableNamedAndItsExitStatusTellsOfR
     }
 }
 
+TEST_F(CommandLineTest, DataFileCheckAndRejectsEndWithTheStatusTheLoadWouldHave)
+{
+    testsupport::writeFile(data_.file("colours.dat"),
+                           "[Database]\r\nalias = Test\r\n[COLOURS]\r\nCODE\tNAME\r\nR\tRed\r\nTOOLONG\tBad\r\nG\tGreen\r\n");
+    const struct {
+        std::vector<std::string> options;
+        int exitCode;
+        const char* colours;
+        const char* said;
+    } cases[] = {
+        {{"/check"}, 1, "", "The check found 1 problem and loaded nothing:\r\nCOLOURS, line 6: arithmetic exception"},
+        {{"/check", "/rejects", "rejects.dat"}, 5, "", "COLOURS, line 6: "},
+        {{"/rejects", "rejects.dat"}, 5, "G R", "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
+                                                "0 records with a wrong number of values skipped, 1 record rejected"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"/in", "colours.dat"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
+        std::string colours = Colours();
+        std::erase_if(colours, [](char ch) { return ch == '\r'; });
+        std::replace(colours.begin(), colours.end(), '\n', ' ');
+        EXPECT_EQ(Trim(colours), c.colours);
+    }
+    EXPECT_NE(testsupport::readFile(data_.file("rejects.dat")).find("TOOLONG\tBad\r\n// COLOURS, line 6: "),
+              std::string::npos);
+}
+
 TEST_F(CommandLineTest, MissingFileIsReportedByThePathGivenInTheCurrentFolderAndLoadsNothing)
 {
     for (const char* given : {"missing.dat", "sub/missing.dat"}) {

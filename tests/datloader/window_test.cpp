@@ -3,6 +3,8 @@
 
 #include "Datloader_frm.h"
 
+#include "Csv_dialog.h"
+
 #include "ErrorBox.h"
 #include "FaultInjection.h"
 #include "Firebird_Location_DM.h"
@@ -10,7 +12,11 @@
 #include "ktScriptedDialogs.h"
 #include "test_database.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -71,6 +77,17 @@ protected:
         session_ = std::make_unique<TChildDataModule>();
         form_ = std::make_unique<TForm1>(*session_);
         form_->show();
+        Settle();
+        WaitForRun();
+    }
+
+    // Lets a load started from the window run to its end (a generous bound).
+    void WaitForRun()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (form_->Running() && waited.elapsed() < 120000)
+            QTest::qWait(10);
         Settle();
     }
 
@@ -179,6 +196,7 @@ TEST_F(DatloaderWindow, WithShowNothingLoadsUntilPumpTablesIsPressed)
     EXPECT_TRUE(form_->isVisible());
     EXPECT_NE(form_->Memo1->Text().find("Green"), std::string::npos);
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     EXPECT_TRUE(form_->isVisible());
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(Status(), "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
@@ -221,10 +239,69 @@ TEST_F(DatloaderWindow, CsvFileNamedOnTheCommandLineIsLoadedWithItsProgressShown
     Start({"/in", DataFile("colours.csv", csv), "/alias", "Test", "/table", "COLOURS", "/commit", "500", "/show"});
     EXPECT_EQ(form_->Memo1->Text().find("C1999"), std::string::npos);
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     EXPECT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_TRUE(form_->Progress_Bar->isVisibleTo(form_.get()));
     EXPECT_EQ(form_->Progress_Bar->value(), form_->Progress_Bar->maximum());
     EXPECT_NE(Status().find("COLOURS: 2000 rows inserted"), std::string::npos) << Status();
+}
+
+TEST_F(DatloaderWindow, CsvFileChosenInTheWindowIsLoadedWithTheOptionsGivenThereAndItsProgress)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('OLD', 'Gone');");
+    std::string csv = "CODE;NAME\r\n";
+    for (int i = 0; i < 2000; ++i)
+        csv += "C" + std::to_string(i) + ";Colour, " + std::to_string(i) + "\r\n";
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    Start({"/show"});
+    const std::string help = form_->Memo1->Text();
+    dialogs.QueueOpenFile(DataFile("colours.csv", csv));
+    std::string proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<datloader::TCsvDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->Alias_ComboBox->currentText().toStdString() + " " +
+                   dialog->Table_Edit->text().toStdString() + " " +
+                   dialog->Delimiter_ComboBox->currentText().toStdString();
+        QTest::mouseClick(dialog->Clear_CheckBox, Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    form_->Open1->trigger();
+    EXPECT_FALSE(form_->Pump_Tables_UIButton->isEnabled());
+    WaitForRun();
+    EXPECT_EQ(proposed, "Test COLOURS Semicolon");
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_TRUE(form_->Pump_Tables_UIButton->isEnabled());
+    EXPECT_EQ(form_->Memo1->Text(), help);
+    EXPECT_TRUE(form_->Progress_Bar->isVisibleTo(form_.get()));
+    EXPECT_EQ(form_->Progress_Bar->value(), form_->Progress_Bar->maximum());
+    EXPECT_NE(Status().find("COLOURS: 2000 rows inserted"), std::string::npos) << Status();
+    const std::string codes = Codes("COLOURS");
+    EXPECT_EQ(codes.find("OLD"), std::string::npos);
+    EXPECT_NE(codes.find("C1999"), std::string::npos);
+}
+
+TEST_F(DatloaderWindow, RecordWaitingForALockedRowSaysSoInTheStatusLine)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('R', 'Red');");
+    Start({"/in", DataFile("modify.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nAction = Modify\nR\tRose\n"),
+           "/show"});
+    TChildDataModule holder;
+    holder.SetIniDatabase("Test");
+    holder.IBQuery_Basic->SetSQL("update COLOURS set NAME = 'held' where CODE = 'R'");
+    holder.IBQuery_Basic->ExecSQL();
+    QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    QElapsedTimer waited;
+    waited.start();
+    while (Status().find("has waited") == std::string::npos && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    EXPECT_EQ(Status(), "COLOURS, line 6 has waited for over a second, most likely for a row that another "
+                        "transaction holds; a record waits 60 seconds at most");
+    holder.IBQuery_Basic->Transaction()->Rollback();
+    WaitForRun();
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_NE(Status().find("COLOURS: 1 row inserted or updated"), std::string::npos) << Status();
 }
 
 TEST_F(DatloaderWindow, CommitFieldTakesTheCommandLinesCountAndTheRunCommitsPerBatch)
@@ -240,6 +317,7 @@ TEST_F(DatloaderWindow, CommitFieldTakesTheCommandLinesCountAndTheRunCommitsPerB
     // Committed per record, the first commit would hold R alone.
     fbfault::Arm("commit", 1, "Error reading data from the connection", fbfault::TWhen::After);
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     fbfault::Disarm();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("Whether the records of lines 7 to 8 (2 records) were loaded is unknown"),
@@ -253,6 +331,7 @@ TEST_F(DatloaderWindow, LikelyMistakeIsWarnedAboutInTheStatusLine)
     Start({"/in", DataFile("typo.dat", "[Database]\nalias = Test\n[COLOURS]\nCODE\tNAME\nDataType = Tab\nR\tRed\n"),
            "/show"});
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     EXPECT_TRUE(errors_.empty());
     EXPECT_NE(Status().find("Warning: COLOURS: DataType \"Tab\" is neither Tabs nor Explicit"), std::string::npos)
         << Status();
@@ -274,11 +353,13 @@ TEST_F(DatloaderWindow, SecondFileWithAnUnknownAliasLeavesTheFirstDatabaseAlone)
     TktDialogsScope scope(dialogs);
     Start({"/in", DataFile("colours.dat", kColours), "/show"});
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     const std::string second =
         DataFile("elsewhere.dat", "[Database]\nalias = Nowhere\n[COLOURS]\nCODE\tNAME\nAction = Clear\nB\tBlue\n");
     dialogs.QueueOpenFile(second);
     form_->Open1->trigger();
     QTest::mouseClick(form_->Pump_Tables_UIButton, Qt::LeftButton);
+    WaitForRun();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("Unknown database alias \"Nowhere\""), std::string::npos) << errors_[0];
     EXPECT_NE(errors_[0].find(second), std::string::npos) << errors_[0];
@@ -299,6 +380,7 @@ TEST_F(DatloaderWindow, OpeningASecondFileReplacesTheKeysOfTheFirst)
     // A COLOURS section typed into the text has no keys any more: not loaded.
     form_->Memo1->appendPlainText("[COLOURS]\nCODE\tNAME\nB\tBlue");
     form_->Pump_Tables_UIButtonClick();
+    WaitForRun();
     EXPECT_TRUE(dialogs.AllAnswersUsed());
     form_->Exit1->trigger();
     EXPECT_FALSE(form_->isVisible());

@@ -19,10 +19,18 @@ class DbscopeFirstStart : public DbscopeWindow {
 protected:
     void Restart()
     {
+        CloseWindow();
+        OpenWindow();
+    }
+    void CloseWindow()
+    {
         form->close();
         form.reset();
         session.reset();
         FreeFirebird_Location();
+    }
+    void OpenWindow()
+    {
         session = std::make_unique<TChild_DataModule>(TSessionProgram::Dbscope);
         form = std::make_unique<TForm1>(*session);
         form->show();
@@ -76,7 +84,38 @@ TEST_F(DbscopeFirstStart, AnAliasAddedFromTheTreesMenuAppearsAndOpens)
     EXPECT_EQ(ColumnTexts(1), std::vector<std::string>{"Ada"});
 }
 
-TEST_F(DbscopeFirstStart, AllowEditsKeepsTheSort)
+TEST_F(DbscopeFirstStart, TheTreeIs217PixelsWideAtTheFirstStart)
+{
+    Start();
+    EXPECT_EQ(form->Splitter1->sizes().value(0), 217);
+}
+
+// Values a damaged or hand-edited file holds are brought within the window.
+TEST_F(DbscopeFirstStart, RestoredSizesStayWithinSaneBounds)
+{
+    struct Case {
+        const char* tree;
+        const char* grid;
+    };
+    Start();
+    for (const Case& stored : {Case{"2", "14"}, Case{"100000", "100000"}, Case{"-50", "0"}}) {
+        SCOPED_TRACE(std::string(stored.tree) + " " + stored.grid);
+        CloseWindow();
+        std::filesystem::create_directories(std::filesystem::path(configHome.file("dbscope.ini")).parent_path());
+        writeFile(configHome.file("dbscope.ini"), std::string("[Dbscope Window]\r\nLeft=10\r\nTop=10\r\nWidth=900\r\n"
+                                                              "Height=550\r\nTreeWidth=") +
+                                                      stored.tree + "\r\nGridHeight=" + stored.grid + "\r\n");
+        OpenWindow();
+        SelectTable("stock", "COLOURS");
+        const int tree = form->Splitter1->sizes().value(0);
+        EXPECT_GE(tree, 60);
+        EXPECT_LE(tree, form->width() - 200);
+        EXPECT_GT(GridHeight(), 2 * 20);
+        EXPECT_GT(FieldViewHeight(), 20);
+    }
+}
+
+TEST_F(DbscopeFirstStart, AllowEditsKeepsTheSortAndTheRow)
 {
     Start();
     SelectTable("stock", "COLOURS");
@@ -88,6 +127,13 @@ TEST_F(DbscopeFirstStart, AllowEditsKeepsTheSort)
         form->Allow_Edits_CheckBox->click();
         EXPECT_EQ(ColumnTexts(1), byName);
         EXPECT_EQ(form->DBGrid1->SortArrowColumn(), 1);
+    }
+    ClickCell(2, 1);
+    for (const char* step : {"table mode", "query mode"}) {
+        SCOPED_TRACE(step);
+        form->Allow_Edits_CheckBox->click();
+        EXPECT_EQ(form->DBGrid1->currentIndex().row(), 2);
+        EXPECT_EQ(form->DBGrid1->currentIndex().column(), 1);
     }
 }
 

@@ -39,6 +39,17 @@ TEST_F(SqlbenchSettingsFile, TheLastAliasIsKeptInThePerUserFileWhenNoneIsBesideT
     EXPECT_FALSE(std::filesystem::exists(programs.file("sqlbench.ini")));
 }
 
+TEST_F(SqlbenchSettingsFile, TheTransactionModeIsKeptBesideTheLastAlias)
+{
+    EXPECT_FALSE(TSqlbenchSettings().ManualTransactions());
+    TSqlbenchSettings().SetLastAlias("sales");
+    TSqlbenchSettings().SetManualTransactions(true);
+    EXPECT_EQ(readFile(home.file("sqlbench.ini")), "\r\n[Sqlbench]\r\nLastAlias       = sales\r\nTransactionMode = Manual\r\n");
+    EXPECT_TRUE(TSqlbenchSettings().ManualTransactions());
+    TSqlbenchSettings().SetManualTransactions(false);
+    EXPECT_FALSE(TSqlbenchSettings().ManualTransactions());
+}
+
 TEST_F(SqlbenchSettingsFile, AFileBesideTheProgramWinsAndKeepsItsOtherSections)
 {
     writeFile(programs.file("sqlbench.ini"), "; team settings\r\n[Other]\r\nKey = 1\r\n");

@@ -73,9 +73,12 @@ TEST_F(SqlbenchCancel, ACancelledRunSaysWhetherItsStatementWasCommitted)
         session->SetDatabaseAlias("Stock");
         TScriptStatement statement;
         statement.Text = QStringLiteral("update PARTS set NOTE = 'x' where ID = 1");
-        TStatementRun run(*session, {statement}, c.script);
-        run.Run([&] { return c.stopAtOnce; });
-        EXPECT_EQ(run.CancelledText().toStdString(), c.status);
+        {
+            TSqlbenchTransaction transaction(*session->IBDatabase_Basic);
+            TStatementRun run(*session, transaction, {statement}, c.script);
+            run.Run([&] { return c.stopAtOnce; });
+            EXPECT_EQ(run.CancelledText().toStdString(), c.status);
+        }
         EXPECT_EQ(ReadFromSecondConnection(db.location(), "select coalesce(NOTE, '-') from PARTS where ID = 1"), c.note);
         form.reset();
         session.reset();

@@ -209,12 +209,13 @@ TEST_F(SqlbenchRun, AScriptStopsAtItsFirstErrorWithTheCursorOnTheFailedStatement
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Statement 3 (line 7):", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find("PRIMARY"), std::string::npos) << errors[0];
-    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where ID in (4, 5)"), "2");
-    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select NAME from PARTS where ID = 5"), "clip; spring");
+    // As isql -b: what ran since the last commit is rolled back.
+    EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where ID in (4, 5)"), "0");
     EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where NOTE = 'late'"), "0");
     const QString text = form->Input_Query_UIMemo->toPlainText();
     EXPECT_EQ(form->Input_Query_UIMemo->textCursor().selectionStart(), text.indexOf("insert into PARTS values (1"));
-    EXPECT_TRUE(Status().startsWith("Stopped at statement 3 of 5, ")) << Status().toStdString();
+    EXPECT_EQ(Status(), "Stopped at statement 3 of 5; rolled back what ran since the last commit: "
+                        "2 statements, 2 rows changed");
 }
 
 TEST_F(SqlbenchRun, AScriptThatRunsThroughShowsItsLastRowsAndTheRowsChanged)
@@ -243,7 +244,8 @@ TEST_F(SqlbenchRun, AnIsqlCommandStopsTheScriptNamingIt)
         ASSERT_EQ(errors.size(), 1u);
         const std::string named = QString(command).toUpper().section(' ', 0, 1).toStdString();
         EXPECT_NE(errors[0].find(named + " is a command of isql"), std::string::npos) << errors[0];
-        EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS"), "2");
+        EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS"), "3");
+        EXPECT_TRUE(Status().startsWith("Stopped at statement 2 of 3; rolled back")) << Status().toStdString();
     }
 }
 

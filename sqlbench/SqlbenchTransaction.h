@@ -1,0 +1,109 @@
+#pragma once
+// The transactions Sqlbench's runs work in, used as isql uses them.
+// Autocommit: each run starts a transaction of its own, which sees all that
+// was committed before it, and ends it: committed when the run went through,
+// rolled back when it stopped. A result still read lazily keeps that
+// transaction, committed and retained, until the result is closed, so that
+// its old view holds no later run. Manual: the runs share one transaction
+// until Commit or Rollback. In both modes DDL is committed as it runs, in a
+// transaction of its own (isql's AUTODDL), and the statements COMMIT,
+// ROLLBACK and SET TRANSACTION end or start the shared one.
+
+#include "IBQuery.h"
+#include "IBTransaction.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIBDatabase;
+class TIBCustomDataSet;
+
+enum class TTransactionMode { Autocommit, Manual };
+
+// What a transaction holds: the statements run in it and the rows they changed.
+struct TTransactionTally {
+    int Statements = 0;
+    std::uint64_t RowsChanged = 0;
+};
+
+// How a run left its transaction.
+enum class TRunEnd { Nothing, Committed, RolledBack, KeptOpen };
+
+class TSqlbenchTransaction {
+public:
+    explicit TSqlbenchTransaction(TIBDatabase& database);
+    // An open transaction is rolled back.
+    ~TSqlbenchTransaction();
+    TSqlbenchTransaction(const TSqlbenchTransaction&) = delete;
+    TSqlbenchTransaction& operator=(const TSqlbenchTransaction&) = delete;
+
+    TTransactionMode Mode() const { return FMode; }
+    // EDatabaseError when leaving Manual mode while work is held: end it first.
+    void SetMode(TTransactionMode mode);
+
+    // --- a run, on the background job's worker
+
+    // In Autocommit mode the run gets a new transaction; the retained ones
+    // whose results were closed are ended.
+    void BeginRun();
+    // Makes a closed data set read in the run's transaction.
+    void Bind(TIBCustomDataSet& dataSet);
+    // The database's type of a statement (isc_info_sql_stmt_*), prepared in
+    // the run's transaction; 0 when it does not prepare.
+    unsigned StatementType(const std::string& sql);
+    // Runs a statement that returns no rows, by its type, as isql does;
+    // returns the rows it changed.
+    std::uint64_t Execute(const std::string& sql, unsigned type);
+    // Counts a select opened in the run's transaction.
+    void CountSelect();
+    // Autocommit: commits the run's work when it went through, else rolls it
+    // back. Manual: the work stays. A failed commit raises, the work still
+    // pending: end the run again with `wentThrough` false.
+    TRunEnd EndRun(bool wentThrough);
+    // The run's statements that COMMIT or AUTODDL committed (Autocommit mode).
+    int CommittedInRun() const { return FCommitted; }
+    // What the run's end committed or rolled back.
+    const TTransactionTally& Ended() const { return FEnded; }
+    // What SET TRANSACTION rolled back in this run (isql does the same).
+    const TTransactionTally& DroppedBySetTransaction() const { return FDropped; }
+    // A rollback failed: the connection must be dropped so that nothing commits later.
+    bool RollbackFailed() const { return FRollbackFailed; }
+
+    // --- the window's thread, between runs
+
+    // Whether the shared transaction holds statements.
+    bool HoldsWork() const;
+    const TTransactionTally& Tally() const { return FTally; }
+    std::chrono::steady_clock::duration Age() const { return std::chrono::steady_clock::now() - FStarted; }
+    // End the held work; both close the results read in it.
+    TTransactionTally Commit();
+    TTransactionTally Rollback();
+
+private:
+    void StartIfNeeded();
+    // A new transaction for the next statements; the one before waits among
+    // the retained ones until no result reads in it.
+    void SetAside();
+    void Restart();
+    void ExecuteDdl(const std::string& sql);
+    void StartBySetTransaction(const std::string& sql);
+    // Rolls back, noting a failure instead of raising it.
+    void RollBackQuietly(TIBTransaction& transaction);
+    void ReleaseClosedResults();
+    bool ReadsOn(const TIBTransaction& transaction) const;
+
+    TIBDatabase& FDatabase;
+    TTransactionMode FMode = TTransactionMode::Autocommit;
+    std::unique_ptr<TIBTransaction> FWork;
+    std::vector<std::unique_ptr<TIBTransaction>> FRetained; // committed, still read by results
+    TIBQuery FStatement; // declared last: gone before the transactions
+    TTransactionTally FTally;
+    TTransactionTally FEnded;
+    TTransactionTally FDropped;
+    std::chrono::steady_clock::time_point FStarted;
+    int FCommitted = 0;
+    bool FRollbackFailed = false;
+};
