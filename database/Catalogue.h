@@ -4,8 +4,10 @@
 // snapshot of its own, so its answers agree with one another; nothing of the
 // connection's own transactions is touched.
 
+#include "CatalogueNames.h"
 #include "CatalogueTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ public:
     // Everything about one table or view. EDatabaseError when there is none
     // of that name.
     TCatalogueRelation Relation(const std::string& name);
+    // Every name of the user's tables, views, procedures and their columns,
+    // read in three queries of one snapshot. `relationsRead`, when given,
+    // gets the names without columns as soon as they are read.
+    TCatalogueNames Names(const std::function<void(const TCatalogueNames&)>& relationsRead = {});
 
 private:
     TIBDatabase& FDatabase;

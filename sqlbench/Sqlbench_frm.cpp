@@ -78,6 +78,7 @@ void TForm1::CreateComponents()
     Input_Query_UIMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Input_Query_UIMemo->SetText(SampleQuery);
     new TSqlHighlighter(Input_Query_UIMemo->document());
+    Completion = new TNameCompletion(*Input_Query_UIMemo, this);
     connect(Input_Query_UIMemo, &QPlainTextEdit::cursorPositionChanged, this, &TForm1::MarkCurrentLine);
     MarkCurrentLine();
     memoLayout->addWidget(Input_Query_UIMemo);
@@ -177,6 +178,7 @@ void TForm1::ConnectControls()
     statusBar()->addPermanentWidget(History_Problem_UILabel);
     History = new THistoryBrowser(*Input_Query_UIMemo, *History_ComboBox, *History_Problem_UILabel, this);
     Job = new gui::TBackgroundJob(this);
+    connect(Database_ComboBox, &QComboBox::currentTextChanged, this, [this](const QString& alias) { Completion->SetAlias(alias); });
     runTimer_.setInterval(100);
     connect(&runTimer_, &QTimer::timeout, this, &TForm1::ShowRunning);
 }
@@ -293,6 +295,7 @@ void TForm1::FinishRun(const gui::TJobOutcome& outcome)
     run_->DropConnectionIfNeeded();
     TransactionBar->ShowState();
     ShowRunPlans();
+    Completion->RunEnded(runAlias_, run_->Statements());
     const TRunOutcome& result = run_->Outcome();
     History->Remember(runText_, runAlias_, result.Error != nullptr);
     if (outcome.Cancelled) {

@@ -11,6 +11,7 @@
 #include "Memo.h"
 #include "PlanView.h"
 #include "RunStatistics.h"
+#include "NameCompletion.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
 #include "TransactionBar.h"
@@ -78,6 +79,7 @@ public:
     gui::TDBGrid* DBGrid1;
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
+    TNameCompletion* Completion;    // names and keywords offered while typing
     std::unique_ptr<TSqlbenchSettings> Settings;   // the last alias used, the transaction mode
     std::unique_ptr<TSqlbenchTransaction> Transaction; // the transactions the runs work in
     TTransactionBar* TransactionBar;

@@ -210,6 +210,29 @@ TEST_F(CatalogueTest, UnknownNameIsAClearError)
     }
 }
 
+TEST(CatalogueNamesTest, UserTablesViewsProceduresAndColumnsInTheirOrder)
+{
+    testsupport::TestDatabase database(R"(
+create table PARTS (ID integer, NAME varchar(20), NOTE varchar(20));
+create table "stock items" ("qty" integer, AMOUNT integer);
+create view CHEAP as select ID, NAME from PARTS;
+set term ^;
+create procedure LIST_PARTS returns (N integer) as begin suspend; end^
+create package SHOP as begin procedure PACKED; end^
+create package body SHOP as begin procedure PACKED as begin end end^
+set term ;^
+)");
+    TIBDatabase connection;
+    connection.SetDatabaseName(database.location());
+    const TCatalogueNames names = TCatalogue(connection).Names();
+    using TNames = std::vector<std::string>;
+    EXPECT_EQ(names.Tables, (TNames{"PARTS", "stock items"}));
+    EXPECT_EQ(names.Views, (TNames{"CHEAP"}));
+    EXPECT_EQ(names.Procedures, (TNames{"LIST_PARTS"}));
+    EXPECT_EQ(names.Columns, (std::map<std::string, TNames>{
+                                 {"CHEAP", {"ID", "NAME"}}, {"PARTS", {"ID", "NAME", "NOTE"}}, {"stock items", {"qty", "AMOUNT"}}}));
+}
+
 TEST(TriggerEvent, PhaseAndEveryAction)
 {
     const std::pair<int, const char*> cases[] = {
