@@ -18,11 +18,9 @@ int TStatementRun::SqlStatements(std::size_t count) const
 
 void TStatementRun::Run(const std::function<bool()>& stopRequested)
 {
-    if (FScript)
-        FSession.IBQuery_Basic->Close(); // the grid shows this script's rows, or none
     for (int i = 0; i < static_cast<int>(FStatements.size()) && !stopRequested(); ++i) {
         try {
-            RunOne(FStatements[i]);
+            RunOne(i);
         } catch (...) {
             FOutcome.FailedStatement = i;
             FOutcome.Error = std::current_exception();
@@ -33,9 +31,10 @@ void TStatementRun::Run(const std::function<bool()>& stopRequested)
     }
 }
 
-void TStatementRun::RunOne(const TScriptStatement& statement)
+void TStatementRun::RunOne(int index)
 {
     using TKind = TScriptStatement::TKind;
+    const TScriptStatement& statement = FStatements[static_cast<std::size_t>(index)];
     if (statement.Kind == TKind::SetTerm)
         return;
     if (statement.Kind == TKind::IsqlCommand)
@@ -43,13 +42,14 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
                              " is a command of isql, not SQL: Sqlbench does not run it");
     const std::string sql = FScript ? statement.Text.toStdString()
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
-    if (OpensAsResult(FSession, sql)) {
-        FSession.OpenQuery(sql);
+    const QString title = ResultTitle(SqlStatements(static_cast<std::size_t>(index)) + 1, statement.Text);
+    if (ResultOf(FSession, sql) == TStatementResult::Rows) {
+        OpenResult(sql, title);
         FOutcome.LastReturnedRows = true;
         return;
     }
     if (FScript) {
-        ExecuteInOwnTransaction(sql); // beside the query, so that the grid keeps the script's last rows
+        ExecuteInOwnTransaction(sql, title);
         return;
     }
     try {
@@ -60,9 +60,21 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
     }
     FOutcome.RowsChanged += FSession.RowsAffected();
     FOutcome.LastReturnedRows = false;
+    KeepReturned(FSession.TakeReturned(), title);
 }
 
-void TStatementRun::ExecuteInOwnTransaction(const std::string& sql)
+void TStatementRun::OpenResult(const std::string& sql, const QString& title)
+{
+    FResults.push_back(TRunResult::OpenSelect(*FSession.IBDatabase_Basic, nullptr, sql, title));
+}
+
+void TStatementRun::KeepReturned(std::unique_ptr<TDataSet> returned, const QString& title)
+{
+    if (returned)
+        FResults.push_back(std::make_unique<TRunResult>(std::move(returned), title));
+}
+
+void TStatementRun::ExecuteInOwnTransaction(const std::string& sql, const QString& title)
 {
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(FSession.IBDatabase_Basic.get());
@@ -74,9 +86,11 @@ void TStatementRun::ExecuteInOwnTransaction(const std::string& sql)
     try {
         query.ExecSQL();
         FOutcome.RowsChanged += query.RowsAffected();
+        std::unique_ptr<TDataSet> returned = query.TakeReturned();
         query.Close();
         if (transaction.InTransaction())
             transaction.Commit();
+        KeepReturned(std::move(returned), title);
     } catch (...) {
         RollBack(transaction);
         throw;
@@ -125,13 +139,13 @@ QString TStatementRun::CancelledText() const
            gui::Plural(static_cast<std::uint64_t>(committed), "statement before it was", "statements before it were");
 }
 
-bool OpensAsResult(TChild_DataModule& session, const std::string& sql)
+TStatementResult ResultOf(TChild_DataModule& session, const std::string& sql)
 {
     if (!session.IBDatabase_Basic->Connected())
-        return false;
+        return TStatementResult::Nothing;
     try {
-        return session.IBQuery_Basic->ReturnsRows(sql);
+        return session.IBQuery_Basic->Returns(sql);
     } catch (const std::exception&) {
-        return false;
+        return TStatementResult::Nothing;
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // One run of Sqlbench: its statements, run in turn on the session's
 // connection (on the background job's worker), stopping at the first error.
-// A select opens the session's query; anything else is executed and
-// committed. A statement that fails or is cancelled has its transaction
-// rolled back, so that nothing of it can be committed later.
+// A select opens a result of its own; anything else is executed and
+// committed, and the values it returned become a result too. A statement
+// that fails or is cancelled has its transaction rolled back, so that
+// nothing of it can be committed later.
 
 #include "Child_Datamodule.h"
+#include "RunResult.h"
 #include "SqlScript.h"
 
 #include <QString>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct TRunOutcome {
@@ -39,6 +42,8 @@ public:
     // The statements among the run's first `count`, SET TERM not counted.
     int SqlStatements(std::size_t count) const;
     int SqlStatements() const { return SqlStatements(FStatements.size()); }
+    // The results of the run, in the order of their statements, handed over once.
+    std::vector<std::unique_ptr<TRunResult>> TakeResults() { return std::move(FResults); }
     // Whether every statement ran to its end.
     bool Completed() const { return !FOutcome.Error && FOutcome.StatementsRun == SqlStatements(); }
 
@@ -50,8 +55,12 @@ public:
     QString CancelledText() const;
 
 private:
-    void RunOne(const TScriptStatement& statement);
-    void ExecuteInOwnTransaction(const std::string& sql);
+    void RunOne(int index);
+    // Where a select's result is made: read in a transaction of its own.
+    void OpenResult(const std::string& sql, const QString& title);
+    // A statement's returned values, if any, become a result.
+    void KeepReturned(std::unique_ptr<TDataSet> returned, const QString& title);
+    void ExecuteInOwnTransaction(const std::string& sql, const QString& title);
     // Rolls back what a failed statement left; a failed rollback is noted.
     void RollBack(TIBTransaction& transaction);
 
@@ -59,9 +68,11 @@ private:
     std::vector<TScriptStatement> FStatements;
     bool FScript;
     TRunOutcome FOutcome;
+    std::vector<std::unique_ptr<TRunResult>> FResults;
 };
 
-// Whether the text opens as a result set: the database decides, by the type
-// of the prepared text. A text that does not prepare, or no live connection,
-// goes the way of a statement, whose execution reports why.
-bool OpensAsResult(TChild_DataModule& session, const std::string& sql);
+// What running the text gives (rows open as a result set): the database
+// decides, by the type of the prepared text. A text that does not prepare,
+// or no live connection, gives nothing and goes the way of a statement,
+// whose execution reports why.
+TStatementResult ResultOf(TChild_DataModule& session, const std::string& sql);
