@@ -96,6 +96,9 @@ void TResultTabs::Show(std::vector<std::unique_ptr<TRunResult>> results)
         page->Pin->setCheckable(true);
         page->Pin->setAutoRaise(true);
         page->Pin->setToolTip(QStringLiteral("Pinned, the next run keeps this result"));
+        connect(page->Pin, &QToolButton::toggled, page->Pin, [pin = page->Pin](bool pinned) {
+            pin->setText(pinned ? QStringLiteral("Pinned") : QStringLiteral("Pin"));
+        });
         AddPage(page);
     }
     setCurrentIndex(count() - 1);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST_F(SqlbenchTabs, APinnedResultSurvivesTheNextRunsUntilItIsUnpinned)
     ASSERT_NE(PinButton(0), nullptr);
     QTest::mouseClick(PinButton(0), Qt::LeftButton);
     EXPECT_TRUE(Tabs().Pinned(0));
+    EXPECT_EQ(qobject_cast<QToolButton*>(PinButton(0))->text(), "Pinned");
 
     Run("Stock", "select ID from PARTS where ID = 2");
     Run("Stock", "select ID, NOTE from PARTS where ID = 3");
