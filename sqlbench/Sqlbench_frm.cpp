@@ -331,8 +331,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::Export_UIButtonClick()
 {
     const TRunResult* result = Results->CurrentResult();
-    if (const QString problem = ExportProblem(result, Child_DataModule.GetDatabase()); Running() || !problem.isEmpty()) {
-        statusBar()->showMessage(Running() ? QStringLiteral("No result to export") : problem);
+    const QString problem =
+        Running() ? QStringLiteral("No result to export") : ExportProblem(result, Child_DataModule.GetDatabase());
+    if (!problem.isEmpty()) {
+        statusBar()->showMessage(problem);
         return;
     }
     const TIBQuery& query = *result->Query();
