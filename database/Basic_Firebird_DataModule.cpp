@@ -214,12 +214,14 @@ void TBasic_DataModule::ExecuteSQL(const std::string& SQL)
 {
     TIBQuery& query = *IBQuery_Basic;
     FRowsAffected = 0;
+    FReturned.reset();
     query.Close();
     query.SetSQL(SQL);
     if (FVariant.ExecuteRoundTrip && !ConnectionAlive())
         return;
     query.ExecSQL();
     FRowsAffected = query.RowsAffected();
+    FReturned = query.TakeReturned();
     query.SetSQL("commit");
     query.ExecSQL();
 }

@@ -63,6 +63,8 @@ public:
     void ExecuteSQL(const std::string& SQL);
     // The rows the last ExecuteSQL changed (0 when it ran nothing).
     std::uint64_t RowsAffected() const { return FRowsAffected; }
+    // The row of values the last ExecuteSQL's statement returned, handed over once.
+    std::unique_ptr<TDataSet> TakeReturned() { return std::move(FReturned); }
     // The database's user tables.
     std::unique_ptr<TStringList> ListTables();
     // The columns of a table, in their order; none for an unknown table.
@@ -96,5 +98,6 @@ private:
     TSessionVariant FVariant;
     std::string FDatabaseAlias = "*dummy*";
     std::uint64_t FRowsAffected = 0;
+    std::unique_ptr<TDataSet> FReturned;
     std::string FConnectError;
 };

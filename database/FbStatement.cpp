@@ -352,24 +352,40 @@ std::string TFbStatement::CellTextOf(const TFbColumn& c, const unsigned char* p)
     }
 }
 
+std::vector<TCellFormat> TFbStatement::CellFormats() const
+{
+    std::vector<TCellFormat> formats;
+    for (const TFbColumn& c : FColumns)
+        formats.push_back(c.CellFormat());
+    return formats;
+}
+
 bool TFbStatement::Fetch(int count, TRowStore& rows)
 {
     if (!FCursor)
         return false;
-    std::vector<TCellFormat> formats;
-    for (const TFbColumn& c : FColumns)
-        formats.push_back(c.CellFormat());
+    const std::vector<TCellFormat> formats = CellFormats();
     TStatus s;
     for (int i = 0; i < count; ++i) {
         fbfault::Check("fetch", fbfault::TWhen::Before);
         if (!FetchNext(s))
             return false;
-        rows.BeginRow();
-        for (size_t column = 0; column < FColumns.size(); ++column)
-            StoreCell(rows, FColumns[column], formats[column].Kind);
-        rows.EndRow();
+        StoreRow(rows, formats);
     }
     return true;
+}
+
+void TFbStatement::StoreReturnedRow(TRowStore& rows)
+{
+    StoreRow(rows, CellFormats());
+}
+
+void TFbStatement::StoreRow(TRowStore& rows, const std::vector<TCellFormat>& formats)
+{
+    rows.BeginRow();
+    for (size_t column = 0; column < FColumns.size(); ++column)
+        StoreCell(rows, FColumns[column], formats[column].Kind);
+    rows.EndRow();
 }
 
 void TFbStatement::StoreCell(TRowStore& rows, const TFbColumn& c, TCellKind kind)

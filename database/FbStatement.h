@@ -46,8 +46,13 @@ public:
     unsigned Type() const { return FType; }
     bool ReturnsRows() const { return IsSelect(FType); } // a select: open a cursor on it
     static bool IsSelect(unsigned type);
+    // Not a select, but executing it returns one row of values (EXECUTE
+    // PROCEDURE's output parameters, RETURNING).
+    bool ReturnsValues() const { return !ReturnsRows() && !FColumns.empty(); }
     bool EndsTransaction() const; // "commit" or "rollback"
     const std::vector<TFbColumn>& Columns() const { return FColumns; }
+    // How a row store keeps each column's cells.
+    std::vector<TCellFormat> CellFormats() const;
 
     void OpenCursor(Firebird::ITransaction* transaction, const std::vector<TFbParam>& params = {});
     // Appends up to `count` rows; false once the result has ended.
@@ -62,6 +67,8 @@ public:
     // The engine's plan of the prepared statement, one PLAN a line; empty
     // for a statement that reads no table.
     std::string Plan();
+    // Appends the row the last Execute returned (the store has CellFormats).
+    void StoreReturnedRow(TRowStore& rows);
 
     // Closes cursor and frees statement; errors propagate, handles are gone either way.
     void Close();
@@ -74,6 +81,8 @@ private:
     // The text of a Text cell at p (a text BLOB is read).
     std::string CellTextOf(const TFbColumn& c, const unsigned char* p);
     void StoreCell(TRowStore& rows, const TFbColumn& c, TCellKind kind);
+    // Appends the row in the buffer.
+    void StoreRow(TRowStore& rows, const std::vector<TCellFormat>& formats);
     // Reads the next row into the buffer; false (cursor closed) at the end.
     bool FetchNext(fbclient::TStatus& s);
     std::string ReadBlobText(const ISC_QUAD& id);

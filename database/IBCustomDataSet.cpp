@@ -5,6 +5,7 @@
 #include "FbStatement.h"
 #include "IBDatabase.h"
 #include "IBTransaction.h"
+#include "ReturnedRow.h"
 
 namespace {
 
@@ -102,20 +103,25 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::InternalOpen()
     if (!statement->ReturnsRows())
         throw EDatabaseError("The statement returns no rows: execute it instead of opening it");
     statement->OpenCursor(transaction, FSelectParams);
+    RowStore().SetFormats(statement->CellFormats());
+    FReadingEnded = false;
+    FStatement = std::move(statement);
+    return FieldDefsOf(*FStatement);
+}
+
+std::vector<TDataSet::TFieldDef> TIBCustomDataSet::FieldDefsOf(const TFbStatement& statement)
+{
     std::vector<TFieldDef> defs;
-    std::vector<TCellFormat> formats;
-    for (const TFbColumn& c : statement->Columns()) {
+    for (const TFbColumn& c : statement.Columns()) {
         const int size = c.FieldType() == TFieldType::ftBCD ? StoredDigits(c) : c.CharLength();
         defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
-        formats.push_back(c.CellFormat());
     }
-    RowStore().SetFormats(std::move(formats));
-    FStatement = std::move(statement);
     return defs;
 }
 
 void TIBCustomDataSet::InternalClose()
 {
+    FReadingEnded = false;
     std::unique_ptr<TFbStatement> statement = std::move(FStatement);
     if (statement)
         statement->Close();
@@ -124,6 +130,33 @@ void TIBCustomDataSet::InternalClose()
 bool TIBCustomDataSet::InternalFetch(int count, TRowStore& rows)
 {
     return FStatement && FStatement->Fetch(count, rows);
+}
+
+void TIBCustomDataSet::EndReading()
+{
+    if (!Active() || !FStatement)
+        return;
+    std::unique_ptr<TFbStatement> statement = std::move(FStatement);
+    statement->CloseForced();
+    FReadingEnded = !AllFetched();
+    FetchAll(); // with no statement left: marks the end, reads nothing
+}
+
+void TIBCustomDataSet::Ended(bool postPending, bool force)
+{
+    if (FKeepsRows) {
+        EndReading();
+        return;
+    }
+    if (force) {
+        ForceClose();
+        return;
+    }
+    if (postPending)
+        CheckBrowseMode();
+    else
+        Cancel();
+    Close();
 }
 
 void TIBCustomDataSet::ForceClose()
@@ -151,11 +184,6 @@ bool TIBCustomDataSet::IsSelectType(unsigned type)
     return TFbStatement::IsSelect(type);
 }
 
-bool TIBCustomDataSet::PreparedAsSelect(const std::string& sql)
-{
-    return IsSelectType(PreparedType(sql));
-}
-
 unsigned TIBCustomDataSet::PreparedType(const std::string& sql)
 {
     PrepareConnection();
@@ -165,6 +193,17 @@ unsigned TIBCustomDataSet::PreparedType(const std::string& sql)
     return type;
 }
 
+TStatementResult TIBCustomDataSet::PreparedResult(const std::string& sql)
+{
+    PrepareConnection();
+    TFbStatement statement(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
+    const TStatementResult result = statement.ReturnsRows()     ? TStatementResult::Rows
+                                    : statement.ReturnsValues() ? TStatementResult::Values
+                                                                : TStatementResult::Nothing;
+    statement.Close();
+    return result;
+}
+
 void TIBCustomDataSet::ExecuteImmediate(const std::string& sql)
 {
     RequireText(sql);
@@ -172,7 +211,7 @@ void TIBCustomDataSet::ExecuteImmediate(const std::string& sql)
     TFbStatement::ExecuteImmediate(FDatabase->CheckedHandle(), Transaction()->CheckedHandle(), sql);
 }
 
-std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
+std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql, std::unique_ptr<TDataSet>* returned)
 {
     RequireText(sql);
     PrepareConnection();
@@ -197,6 +236,12 @@ std::uint64_t TIBCustomDataSet::ExecuteStatement(const std::string& sql)
         return 0;
     }
     const std::uint64_t affected = statement.AffectedRecords();
+    if (returned && statement.ReturnsValues()) {
+        TRowStore row;
+        row.SetFormats(statement.CellFormats());
+        statement.StoreReturnedRow(row);
+        *returned = std::make_unique<TReturnedRow>(FieldDefsOf(statement), std::move(row));
+    }
     statement.Close();
     return affected;
 }

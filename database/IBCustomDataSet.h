@@ -14,6 +14,11 @@ class TIBTransaction;
 class TFbStatement;
 struct TFbParam;
 
+// What running a statement gives: rows to read through a cursor (a select),
+// one row of values (EXECUTE PROCEDURE with output parameters, RETURNING),
+// or nothing.
+enum class TStatementResult { Nothing, Rows, Values };
+
 class TIBCustomDataSet : public TDataSet {
 public:
     TIBCustomDataSet();
@@ -35,6 +40,17 @@ public:
     // effect at the next Open.
     void SetSelectParams(const std::vector<TFbParam>& params);
 
+    // A data set that keeps its rows stays open when its transaction or
+    // connection ends, with the rows read so far, and reads no more (as
+    // EndReading does). Off by default: the data set closes.
+    bool KeepsRows() const { return FKeepsRows; }
+    void SetKeepsRows(bool keep) { FKeepsRows = keep; }
+    // Frees the cursor and statement of an open data set and keeps the rows
+    // read so far: it stays open and reads no more. Errors are ignored.
+    void EndReading();
+    // Whether EndReading left rows of the result unread (until it is closed).
+    bool ReadingEnded() const { return FReadingEnded; }
+
 protected:
     // The select that Open runs.
     virtual std::string SelectSQL() = 0;
@@ -49,17 +65,20 @@ protected:
                                     TRow* output = nullptr);
     // Runs `sql` in this data set's transaction; rows returned raise
     // EDatabaseError. Handles the statements that end the transaction.
-    // Returns the number of rows it changed.
-    std::uint64_t ExecuteStatement(const std::string& sql);
+    // Returns the number of rows it changed. `returned`, when given, gets the
+    // row of values the statement returned as a data set (none when it
+    // returned none).
+    std::uint64_t ExecuteStatement(const std::string& sql, std::unique_ptr<TDataSet>* returned = nullptr);
     // Runs `sql`, which returns no rows and leaves the transaction open, in
     // this data set's transaction in one call.
     void ExecuteImmediate(const std::string& sql);
-    // Prepares `sql` without running it: true when the database types it as
-    // a select (plain, WITH, FOR UPDATE, a selectable EXECUTE BLOCK).
-    bool PreparedAsSelect(const std::string& sql);
     // Prepares `sql` without running it: the database's statement type
     // (isc_info_sql_stmt_*).
     unsigned PreparedType(const std::string& sql);
+    // Prepares `sql` without running it and tells what running it gives:
+    // rows for what the database types as a select (plain, WITH, FOR UPDATE,
+    // a selectable EXECUTE BLOCK).
+    TStatementResult PreparedResult(const std::string& sql);
 
     std::vector<TFieldDef> InternalOpen() override;
     void InternalClose() override;
@@ -71,9 +90,15 @@ private:
     // Closes after its transaction or connection went away: every handle
     // is freed or dropped, errors are ignored.
     void ForceClose();
+    // The end of its transaction or connection: a data set that keeps its
+    // rows ends its reading, any other closes (forced: every error ignored).
+    void Ended(bool postPending, bool force);
+    static std::vector<TFieldDef> FieldDefsOf(const TFbStatement& statement);
 
     TIBDatabase* FDatabase = nullptr;
     TIBTransaction* FTransaction = nullptr;
     std::unique_ptr<TFbStatement> FStatement;
     std::vector<TFbParam> FSelectParams;
+    bool FKeepsRows = false;
+    bool FReadingEnded = false;
 };

@@ -168,7 +168,9 @@ void TIBDatabase::CloseConnection(bool force)
     if (!Connected())
         return;
     for (TIBCustomDataSet* d : std::vector<TIBCustomDataSet*>(FDataSets)) {
-        if (force)
+        if (d->KeepsRows())
+            d->EndReading();
+        else if (force)
             d->ForceClose();
         else
             d->Close();

@@ -16,7 +16,8 @@ void TIBQuery::ExecSQL()
 {
     CheckInactive();
     FRowsAffected = 0;
-    FRowsAffected = ExecuteStatement(FSQL);
+    FReturned.reset();
+    FRowsAffected = ExecuteStatement(FSQL, &FReturned);
 }
 
 void TIBQuery::ExecSQLImmediate()

@@ -23,10 +23,14 @@ public:
     void ExecSQLImmediate();
     // The rows the last ExecSQL changed.
     std::uint64_t RowsAffected() const { return FRowsAffected; }
+    // The row of values the last ExecSQL's statement returned (EXECUTE
+    // PROCEDURE's output parameters, RETURNING), handed over once; none
+    // when it returned none.
+    std::unique_ptr<TDataSet> TakeReturned() { return std::move(FReturned); }
     // Prepares a text without running it (connecting and starting the
-    // transaction if needed): true when the database types it as a select,
-    // to be opened rather than executed.
-    bool ReturnsRows(const std::string& sql) { return PreparedAsSelect(sql); }
+    // transaction if needed) and tells what running it gives: rows (a
+    // select, to be opened rather than executed), values, or nothing.
+    TStatementResult Returns(const std::string& sql) { return PreparedResult(sql); }
     // Prepares a text the same way: the database's statement type
     // (isc_info_sql_stmt_*, from ibase.h).
     unsigned StatementType(const std::string& sql) { return PreparedType(sql); }
@@ -37,4 +41,5 @@ protected:
 private:
     std::string FSQL;
     std::uint64_t FRowsAffected = 0;
+    std::unique_ptr<TDataSet> FReturned;
 };

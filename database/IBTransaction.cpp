@@ -131,17 +131,8 @@ void TIBTransaction::CloseDataSets(bool postPending, TIBCustomDataSet* keep, boo
             if (d->Transaction() == this && std::find(working.begin(), working.end(), d) == working.end())
                 working.push_back(d);
     for (TIBCustomDataSet* d : working) {
-        if (d == keep || !d->Active() || d->Transaction() != this)
-            continue;
-        if (force) {
-            d->ForceClose();
-            continue;
-        }
-        if (postPending)
-            d->CheckBrowseMode();
-        else
-            d->Cancel();
-        d->Close();
+        if (d != keep && d->Active() && d->Transaction() == this)
+            d->Ended(postPending, force);
     }
 }
 

@@ -194,7 +194,8 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
 bool TDBGridModel::canFetchMore(const QModelIndex& parent) const
 {
     TDataSet* dataSet = DataSet();
-    return !parent.isValid() && dataSet && dataSet->Active() && !dataSet->AllFetched() && !fetchFailed_;
+    return !fetchPaused_ && !parent.isValid() && dataSet && dataSet->Active() && !dataSet->AllFetched() &&
+           !fetchFailed_;
 }
 
 void TDBGridModel::fetchMore(const QModelIndex& parent)

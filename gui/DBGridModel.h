@@ -54,6 +54,8 @@ public:
     // The rest of the data set's rows cannot be read (its reading was stopped
     // on the server): no more are asked for until it is opened again.
     void StopFetching() { fetchFailed_ = true; }
+    // While paused no rows are asked for (another thread uses the connection).
+    void SetFetchingPaused(bool paused) { fetchPaused_ = paused; }
 
 signals:
     // The columns were rebuilt from the data set's fields (opened, closed, other data set).
@@ -76,6 +78,7 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     bool fetchFailed_ = false;
+    bool fetchPaused_ = false;
     QMap<int, QColor> titleColors_;
 };
 

@@ -51,12 +51,16 @@ public:
     void BeginRun();
     // Makes a closed data set read in the run's transaction.
     void Bind(TIBCustomDataSet& dataSet);
+    // The run's transaction, for a result to read in.
+    TIBTransaction& Work() { return *FWork; }
     // The database's type of a statement (isc_info_sql_stmt_*), prepared in
     // the run's transaction; 0 when it does not prepare.
     unsigned StatementType(const std::string& sql);
     // Runs a statement that returns no rows, by its type, as isql does;
     // returns the rows it changed.
     std::uint64_t Execute(const std::string& sql, unsigned type);
+    // The row of values the last Execute's statement returned, handed over once.
+    std::unique_ptr<TDataSet> TakeReturned() { return FStatement.TakeReturned(); }
     // Counts a select opened in the run's transaction.
     void CountSelect();
     // Autocommit: commits the run's work when it went through, else rolls it

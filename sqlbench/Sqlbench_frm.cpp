@@ -90,10 +90,9 @@ void TForm1::CreateComponents()
     Panel1->setMinimumHeight(90);
     auto* gridLayout = new QVBoxLayout(Panel1);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGrid1 = new gui::TDBGrid(Panel1);
-    DBGrid1->SetDataSource(Child_DataModule.Query_DataSource.get());
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection); // cells to copy
-    gridLayout->addWidget(DBGrid1);
+    Results = new TResultTabs(Child_DataModule.Query_DataSource.get(), Panel1);
+    DBGrid1 = Results->CurrentGrid();
+    gridLayout->addWidget(Results);
 
     Splitter1->addWidget(Panel3);
     Splitter1->addWidget(Panel1);
@@ -166,12 +165,16 @@ void TForm1::ConnectControls()
             QStringLiteral("CSV (*.csv);;Tab-separated (*.tsv *.txt)"), &chosenFilter);
         return WithFormatExtension(name, chosenFilter);
     };
-    DBGrid1->installEventFilter(this);
+    Results->SetGridEventFilter(this);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, Run_Query_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
-    connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowQueryStatus);
+    connect(Results, &TResultTabs::RowsRead, this, &TForm1::ShowQueryStatus);
+    connect(Results, &TResultTabs::CurrentGridChanged, this, [this](gui::TDBGrid* grid) {
+        DBGrid1 = grid;
+        ShowQueryStatus();
+    });
     CreatePlanView();
     History_Problem_UILabel = new QLabel(this);
     History_Problem_UILabel->hide();
@@ -255,6 +258,7 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
     statusBar()->clearMessage();
     runAlias_ = Database_ComboBox->currentText();
     Child_DataModule.SetDatabaseAlias(runAlias_.toStdString());
+    Results->DropUnpinned();
     if (!Child_DataModule.IBDatabase_Basic->Connected()) {
         History->Remember(runText_, runAlias_, true);
         return; // nothing runs: not connected
@@ -291,8 +295,9 @@ void TForm1::StartJob(TRunKind kind, gui::TBackgroundJob::TWork work,
 
 void TForm1::FinishRun(const gui::TJobOutcome& outcome)
 {
-    Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
     run_->DropConnectionIfNeeded();
+    Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
+    Results->Show(run_->TakeResults());
     TransactionBar->ShowState();
     ShowRunPlans();
     Completion->RunEnded(runAlias_, run_->Statements());
@@ -336,11 +341,14 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::Export_UIButtonClick()
 {
-    const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-    if (Running() || !query.Active()) {
-        statusBar()->showMessage(QStringLiteral("No result to export"));
+    const TRunResult* result = Results->CurrentResult();
+    const QString problem =
+        Running() ? QStringLiteral("No result to export") : ExportProblem(result, Child_DataModule.GetDatabase());
+    if (!problem.isEmpty()) {
+        statusBar()->showMessage(problem);
         return;
     }
+    const TIBQuery& query = *result->Query();
     const QString fileName = ChooseExportFile ? ChooseExportFile() : QString();
     if (fileName.isEmpty())
         return;
@@ -381,9 +389,10 @@ void TForm1::FinishExport(const gui::TJobOutcome& outcome, const QString& fileNa
 
 void TForm1::StartReadAll()
 {
-    TIBQuery& query = *Child_DataModule.IBQuery_Basic;
+    TRunResult& result = *Results->CurrentResult();
+    TIBQuery& query = *result.Query();
     progressRows_ = static_cast<std::uint64_t>(query.RecordCount());
-    Child_DataModule.Query_DataSource->SetDataSet(nullptr);
+    result.DataSource().SetDataSet(nullptr); // the worker reads it meanwhile
     StartJob(
         TRunKind::ReadAll,
         [this, &query] {
@@ -392,12 +401,13 @@ void TForm1::StartReadAll()
                 progressRows_ = static_cast<std::uint64_t>(query.RecordCount());
             }
         },
-        [this](const gui::TJobOutcome& outcome) { FinishReadAll(outcome); }, ReadAllCancelGraceMs);
+        [this, &result](const gui::TJobOutcome& outcome) { FinishReadAll(outcome, result); }, ReadAllCancelGraceMs);
 }
 
-void TForm1::FinishReadAll(const gui::TJobOutcome& outcome)
+void TForm1::FinishReadAll(const gui::TJobOutcome& outcome, TRunResult& result)
 {
-    Child_DataModule.Query_DataSource->SetDataSet(Child_DataModule.IBQuery_Basic.get());
+    result.DataSource().SetDataSet(&result.DataSet());
+    ShowRunStatistics();
     if (outcome.Error)
         DBGrid1->GridModel().StopFetching(); // a read stopped on the server leaves a cursor that reads no more
     const int last = DBGrid1->model()->rowCount() - 1;
@@ -422,11 +432,12 @@ void TForm1::SetBusy(bool busy)
         widget->setEnabled(!busy);
     Cancel_UIButton->setEnabled(busy);
     TransactionBar->SetBusy(busy);
+    Results->SetRunning(busy);
     if (busy) {
-        DBGrid1->setCursor(Qt::BusyCursor);
+        Results->setCursor(Qt::BusyCursor);
         runTimer_.start();
     } else {
-        DBGrid1->unsetCursor();
+        Results->unsetCursor();
         runTimer_.stop();
     }
 }
@@ -493,8 +504,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             QGuiApplication::clipboard()->setText(gui::SelectedCellsText(*DBGrid1));
             return true;
         }
-        const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-        if (key->matches(QKeySequence::MoveToEndOfDocument) && !Running() && query.Active() && !query.AllFetched()) {
+        const TRunResult* result = Results->CurrentResult();
+        const TIBQuery* query = result ? result->Query() : nullptr;
+        if (key->matches(QKeySequence::MoveToEndOfDocument) && !Running() && query && query->Active() &&
+            !query->AllFetched()) {
             StartReadAll();
             return true;
         }
@@ -506,16 +519,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::ShowQueryStatus()
 {
-    if (Running())
+    const TRunResult* result = Results->CurrentResult();
+    if (Running() || !result)
         return;
-    const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-    if (!query.Active())
-        return; // nothing ran: not connected
-    const int rows = query.RecordCount();
-    QString text = query.AllFetched() ? gui::Plural(static_cast<std::uint64_t>(rows), "row", "rows")
-                                      : gui::Plural(static_cast<std::uint64_t>(rows), "row read", "rows read") +
-                                            QStringLiteral(", more to come");
-    statusBar()->showMessage(text + QStringLiteral("  ·  statement took ") + Seconds(statementMilliseconds_));
+    statusBar()->showMessage(result->RowsText() + QStringLiteral("  ·  statement took ") + Seconds(result->Milliseconds()));
 }
 
 void TForm1::ShowStatementStatus()

@@ -1,6 +1,6 @@
 #pragma once
-// Sqlbench's window: an SQL text, an alias to run it against, and a grid
-// for the rows of a select. Statements run in the background while the
+// Sqlbench's window: an SQL text, an alias to run it against, and the
+// results of selects, each in a tab with its grid. Statements run in the background while the
 // window stays responsive and offers Cancel.
 
 #include "BackgroundJob.h"
@@ -8,6 +8,7 @@
 #include "Child_Datamodule.h"
 #include "DBGrid.h"
 #include "HistoryBrowser.h"
+#include "ResultTabs.h"
 #include "Memo.h"
 #include "PlanView.h"
 #include "RunStatistics.h"
@@ -76,7 +77,8 @@ public:
     QLabel* History_Problem_UILabel;  // on the status line's right: why the history file failed
     QSplitter* Splitter1;
     QWidget* Panel1;
-    gui::TDBGrid* DBGrid1;
+    TResultTabs* Results;
+    gui::TDBGrid* DBGrid1;          // the grid of the current result tab
     gui::TBackgroundJob* Job;       // the runs, the read-all and the export
     THistoryBrowser* History;
     TNameCompletion* Completion;    // names and keywords offered while typing
@@ -108,7 +110,7 @@ private:
     void FinishRun(const gui::TJobOutcome& outcome);
     // Ctrl+End in the grid: the rest of the rows are read in the background.
     void StartReadAll();
-    void FinishReadAll(const gui::TJobOutcome& outcome);
+    void FinishReadAll(const gui::TJobOutcome& outcome, TRunResult& result);
     void FinishExport(const gui::TJobOutcome& outcome, const QString& fileName);
     void SetBusy(bool busy);
     void ShowRunning();

@@ -17,8 +17,7 @@ void TForm1::CreatePlanView()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, PlanView->Plan_UIButton,
             &QPushButton::click);
     // Rows read later, as the grid scrolls or by Ctrl+End, count with their run.
-    connect(&DBGrid1->GridModel(), &QAbstractItemModel::rowsInserted, this, &TForm1::ShowRunStatistics);
-    connect(&DBGrid1->GridModel(), &QAbstractItemModel::modelReset, this, &TForm1::ShowRunStatistics);
+    connect(Results, &TResultTabs::RowsRead, this, &TForm1::ShowRunStatistics);
 }
 
 void TForm1::Plan_UIButtonClick()
@@ -54,10 +53,11 @@ void TForm1::ShowRunStatistics()
 {
     if (Running() || !run_)
         return;
-    const TIBQuery& query = *Child_DataModule.IBQuery_Basic;
-    const bool rowsRead = run_->Outcome().LastReturnedRows && query.Active();
+    const TRunResult* result = Results->CurrentResult();
+    const TIBQuery* query = result ? result->Query() : nullptr;
+    const bool rowsRead = run_->Outcome().LastReturnedRows && query && query->Active();
     if (rowsRead)
         recorder_->Update();
-    PlanView->ShowStatistics(runMilliseconds_, rowsRead ? static_cast<std::uint64_t>(query.RecordCount()) : 0,
+    PlanView->ShowStatistics(runMilliseconds_, rowsRead ? static_cast<std::uint64_t>(query->RecordCount()) : 0,
                              recorder_->Counters());
 }

@@ -19,7 +19,7 @@ int TStatementRun::SqlStatements(std::size_t count) const
 
 void TStatementRun::Run(const std::function<bool()>& stopRequested)
 {
-    FSession.IBQuery_Basic->Close(); // the grid shows this run's rows, or none
+    FSession.IBQuery_Basic->Close(); // ExecuteSQL's query, in the run's transaction
     FTransaction.BeginRun();
     FTransaction.Bind(*FSession.IBQuery_Basic);
     EndTransaction(RunStatements(stopRequested));
@@ -33,7 +33,7 @@ bool TStatementRun::RunStatements(const std::function<bool()>& stopRequested)
         if (stopRequested())
             return false;
         try {
-            RunOne(FStatements[i]);
+            RunOne(i);
         } catch (...) {
             FOutcome.FailedStatement = i;
             FOutcome.Error = std::current_exception();
@@ -45,9 +45,10 @@ bool TStatementRun::RunStatements(const std::function<bool()>& stopRequested)
     return true;
 }
 
-void TStatementRun::RunOne(const TScriptStatement& statement)
+void TStatementRun::RunOne(int index)
 {
     using TKind = TScriptStatement::TKind;
+    const TScriptStatement& statement = FStatements[static_cast<std::size_t>(index)];
     if (statement.Kind == TKind::SetTerm)
         return;
     if (statement.Kind == TKind::IsqlCommand)
@@ -57,10 +58,11 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
     if (BeforeStatement)
         BeforeStatement(sql);
+    const QString title = ResultTitle(SqlStatements(static_cast<std::size_t>(index)) + 1, statement.Text);
     // A text that does not prepare goes the way of a statement, whose execution reports why.
     const unsigned type = FTransaction.StatementType(sql);
     if (TIBCustomDataSet::IsSelectType(type)) {
-        FSession.OpenQuery(sql);
+        OpenResult(sql, title);
         FTransaction.CountSelect();
         FOutcome.LastReturnedRows = true;
         return;
@@ -69,9 +71,22 @@ void TStatementRun::RunOne(const TScriptStatement& statement)
     if (!FScript && !Manual()) {
         FSession.ExecuteSQL(sql); // executed and committed at once
         FOutcome.RowsChanged += FSession.RowsAffected();
+        KeepReturned(FSession.TakeReturned(), title);
         return;
     }
     FOutcome.RowsChanged += FTransaction.Execute(sql, type);
+    KeepReturned(FTransaction.TakeReturned(), title);
+}
+
+void TStatementRun::OpenResult(const std::string& sql, const QString& title)
+{
+    FResults.push_back(TRunResult::OpenSelect(*FSession.IBDatabase_Basic, &FTransaction.Work(), sql, title));
+}
+
+void TStatementRun::KeepReturned(std::unique_ptr<TDataSet> returned, const QString& title)
+{
+    if (returned)
+        FResults.push_back(std::make_unique<TRunResult>(std::move(returned), title));
 }
 
 void TStatementRun::EndTransaction(bool wentThrough)

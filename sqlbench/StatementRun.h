@@ -1,14 +1,16 @@
 #pragma once
 // One run of Sqlbench: its statements, run in turn on the session's
 // connection (on the background job's worker), stopping at the first error,
-// in the transactions that TSqlbenchTransaction gives them. A select opens
-// the session's query; anything else is executed. In Autocommit mode the run
-// commits when it went through and rolls back when it stopped, so that
-// nothing of a failed or cancelled run is committed later; in Manual mode
-// the work stays in the open transaction (the engine undoes a failed
+// in the transactions that TSqlbenchTransaction gives them. A select opens a
+// result of its own, read in the run's transaction; anything else is
+// executed, and the values it returned become a result too. In Autocommit
+// mode the run commits when it went through and rolls back when it stopped,
+// so that nothing of a failed or cancelled run is committed later; in Manual
+// mode the work stays in the open transaction (the engine undoes a failed
 // statement alone).
 
 #include "Child_Datamodule.h"
+#include "RunResult.h"
 #include "SqlScript.h"
 #include "SqlbenchTransaction.h"
 
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct TRunOutcome {
@@ -49,6 +52,8 @@ public:
     // The statements among the run's first `count`, SET TERM not counted.
     int SqlStatements(std::size_t count) const;
     int SqlStatements() const { return SqlStatements(FStatements.size()); }
+    // The results of the run, in the order of their statements, handed over once.
+    std::vector<std::unique_ptr<TRunResult>> TakeResults() { return std::move(FResults); }
     // Whether every statement ran to its end.
     bool Completed() const { return !FOutcome.Error && FOutcome.StatementsRun == SqlStatements(); }
 
@@ -62,15 +67,20 @@ public:
 private:
     // The statements in turn; false when one failed or a stop came first.
     bool RunStatements(const std::function<bool()>& stopRequested);
-    void RunOne(const TScriptStatement& statement);
+    void RunOne(int index);
     // Ends the run's transaction; a failed commit fails the last statement.
     void EndTransaction(bool wentThrough);
     bool Manual() const { return FTransaction.Mode() == TTransactionMode::Manual; }
+    // Where a select's result is made: read in the run's transaction.
+    void OpenResult(const std::string& sql, const QString& title);
+    // A statement's returned values, if any, become a result.
+    void KeepReturned(std::unique_ptr<TDataSet> returned, const QString& title);
 
     TChild_DataModule& FSession;
     TSqlbenchTransaction& FTransaction;
     std::vector<TScriptStatement> FStatements;
     bool FScript;
     TRunOutcome FOutcome;
+    std::vector<std::unique_ptr<TRunResult>> FResults;
 };
 

@@ -20,16 +20,20 @@
 
 namespace {
 
-// Counts paint events of the grid's cell area.
+// Counts paint events of the cell area of the grid shown (each result has a grid of its own).
 class PaintCounter : public QObject {
 public:
+    explicit PaintCounter(const TForm1& form) : form_(form) {}
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched == form_.DBGrid1->viewport())
             ++paints;
         return false;
     }
+
+private:
+    const TForm1& form_;
 };
 
 int Probe(const std::string& alias, const std::string& sql, const char* screenshot)
@@ -48,8 +52,8 @@ int Probe(const std::string& alias, const std::string& sql, const char* screensh
     form.Input_Query_UIMemo->setPlainText(QString::fromStdString(sql));
     QCoreApplication::processEvents();
 
-    PaintCounter counter;
-    form.DBGrid1->viewport()->installEventFilter(&counter);
+    PaintCounter counter(form);
+    QCoreApplication::instance()->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
     form.Run_Query_UIButton->click();
@@ -60,7 +64,8 @@ int Probe(const std::string& alias, const std::string& sql, const char* screensh
     const qint64 elapsed = clock.elapsed();
 
     std::printf("first_rows_ms=%lld\nrows_in_grid=%d\nrows_read=%d\nrss_kb=%ld\n", static_cast<long long>(elapsed),
-                form.DBGrid1->model()->rowCount(), session.IBQuery_Basic->RecordCount(), ResidentKilobytes());
+                form.DBGrid1->model()->rowCount(), form.DBGrid1->GridModel().DataSet()->RecordCount(),
+                ResidentKilobytes());
     if (screenshot) {
         QTest::qWait(500);
         const QRect frame = form.frameGeometry();

@@ -5,6 +5,9 @@
 
 #include "DataSource.h"
 
+#include <functional>
+#include <memory>
+
 using testsupport::TestDatabase;
 
 namespace {
@@ -267,4 +270,83 @@ TEST(IBQuery, ExecuteProcedureWithOutputRuns)
     c.Exec("EXECUTE PROCEDURE TWICE 4");
     c.Exec("INSERT INTO P VALUES (1) RETURNING ID");
     EXPECT_EQ(c.Rows("SELECT COUNT(*) FROM P").at(0).at(0), "1");
+}
+
+// A data set that keeps its rows outlives the end of its transaction or
+// connection with the rows read so far, however that end comes; one that
+// does not keep them closes, and one read to its end has left nothing unread.
+TEST(IBQuery, AQueryKeepingItsRowsStaysOpenWithThemWhenItsTransactionEnds)
+{
+    TestDatabase db(NumbersSchema(1500));
+    const struct {
+        const char* end;
+        std::function<void(IBConnection&)> action;
+    } ends[] = {
+        {"Commit", [](IBConnection& c) { c.Transaction.Commit(); }},
+        {"Rollback", [](IBConnection& c) { c.Transaction.Rollback(); }},
+        {"commit statement", [](IBConnection& c) { c.Exec("commit"); }},
+        {"rollback statement", [](IBConnection& c) { c.Exec("rollback"); }},
+        {"closed connection", [](IBConnection& c) { c.Database.Close(); }},
+        {"forced close", [](IBConnection& c) { c.Database.ForceClose(); }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.end);
+        IBConnection c(db.location());
+        TIBQuery partly, whole, plain;
+        for (TIBQuery* query : {&partly, &whole, &plain}) {
+            query->SetTransaction(&c.Transaction);
+            query->SetSQL("SELECT N FROM NUMS ORDER BY N");
+        }
+        partly.SetKeepsRows(true);
+        whole.SetKeepsRows(true);
+        partly.Open();
+        whole.Open();
+        whole.FetchAll();
+        plain.Open();
+        end.action(c);
+
+        EXPECT_FALSE(plain.Active());
+        ASSERT_TRUE(partly.Active());
+        EXPECT_EQ(partly.RecordCount(), 1000);
+        EXPECT_TRUE(partly.ReadingEnded());
+        EXPECT_TRUE(partly.AllFetched()) << "nothing more to read";
+        EXPECT_FALSE(partly.FetchTo(1200));
+        EXPECT_EQ(partly.DisplayText(999, 0), "999");
+        ASSERT_TRUE(whole.Active());
+        EXPECT_EQ(whole.RecordCount(), 1500);
+        EXPECT_FALSE(whole.ReadingEnded());
+        partly.Close();
+        EXPECT_FALSE(partly.ReadingEnded());
+    }
+}
+
+// The values EXECUTE PROCEDURE and RETURNING give are handed over as a data
+// set of one row, typed as the statement's outputs; other statements give none.
+TEST(IBQuery, ExecSQLHandsOverTheValuesAStatementReturned)
+{
+    TestDatabase db("SET TERM ^;\nCREATE PROCEDURE SPLIT (X INTEGER) RETURNS (HALF NUMERIC(9,2), NOTE VARCHAR(10)) AS "
+                    "BEGIN HALF = X / 2.0; NOTE = NULL; END^\nSET TERM ;^\nCREATE TABLE P (ID INTEGER);\n");
+    IBConnection c(db.location());
+    c.Exec("EXECUTE PROCEDURE SPLIT 5");
+    std::unique_ptr<TDataSet> returned = c.Query.TakeReturned();
+    ASSERT_TRUE(returned);
+    EXPECT_FALSE(c.Query.TakeReturned()) << "handed over once";
+    ASSERT_TRUE(returned->Active());
+    EXPECT_EQ(returned->FieldNames(), (std::vector<std::string>{"HALF", "NOTE"}));
+    EXPECT_EQ(returned->Fields(0).DataType(), TFieldType::ftBCD);
+    EXPECT_EQ(returned->RecordCount(), 1);
+    EXPECT_TRUE(returned->AllFetched());
+    EXPECT_EQ(returned->DisplayText(0, 0), "2.50");
+    EXPECT_TRUE(returned->IsNull(0, 1));
+
+    c.Exec("INSERT INTO P VALUES (7) RETURNING ID, ID * 3");
+    returned = c.Query.TakeReturned();
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(c.Query.RowsAffected(), 1u);
+    EXPECT_EQ(returned->DisplayText(0, 1), "21");
+    c.Transaction.Commit();
+    EXPECT_TRUE(returned->Active()) << "the row needs no transaction";
+
+    c.Exec("INSERT INTO P VALUES (8)");
+    EXPECT_FALSE(c.Query.TakeReturned());
 }

@@ -104,7 +104,7 @@ TEST_F(SqlbenchWindow, TheDatabasesStatementTypeDecidesBetweenGridAndExecution)
         {"/* first */ select * from PARTS for update", 3, "3 rows"},
         {"execute block returns (N integer) as begin N = 7; suspend; end", 1, "1 row"},
         {"update PARTS set NOTE = 'x' where ID > 1", -1, "Statement executed and committed, 2 rows changed"},
-        {"insert into PARTS values (4, 'pin', NULL) returning ID", -1,
+        {"insert into PARTS values (4, 'pin', NULL) returning ID", 1, // executed, the value returned shown
          "Statement executed and committed, 1 row changed"},
         {"\r\nselect * from PARTS where ID = 4", 1, "1 row"},
     };
