@@ -127,7 +127,7 @@ ratio() { # run over: "wall ratio, processor ratio"
   echo
   echo "Share of the floor's speed: Tabs $(ratio "$tabs_t" "$external_t"), CSV $(ratio "$csv_t" "$external_t")"
   echo
-  echo "The floor over isql-fb, the most any load of these rows could gain on it here: $(ratio "$external_t" "$isql_t")"
+  echo "The external table over isql-fb: $(ratio "$external_t" "$isql_t")"
   echo
   printf 'Peak resident memory of the CSV load: %s kB for %s rows, %s kB for %s rows (ratio %.2f; target: at most 1.2)\n' \
     "$rss_full" "$rows" "$rss_tenth" "$tenth" "$(calc "$rss_full / $rss_tenth")"
