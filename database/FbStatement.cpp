@@ -1,10 +1,10 @@
 #include "FbStatement.h"
 
 #include "FaultInjection.h"
-
-#include "DBErrors.h"
 #include "FbInputMessage.h"
 #include "FbRef.h"
+
+#include "DBErrors.h"
 
 #include <algorithm>
 #include <charconv>
