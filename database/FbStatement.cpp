@@ -1,6 +1,8 @@
 #include "FbStatement.h"
 
 #include "FaultInjection.h"
+#include "FbInputMessage.h"
+#include "FbRef.h"
 
 #include "DBErrors.h"
 #include "InfoAnswer.h"
@@ -18,37 +20,6 @@ namespace {
 
 const unsigned kCharSetOctets = 1;
 const unsigned kCharSetUtf8 = 4;
-// The longest text a column other than a BLOB holds, in bytes. Longer values
-// are refused before sending: past 65535 bytes the 2-byte length of the
-// message's VARCHAR would wrap and the server would store the text cut short.
-const size_t kLongestText = 32765;
-
-// Releases a reference-counted interface when it goes.
-template <typename T> class TRef {
-public:
-    explicit TRef(T* p = nullptr) : FPointer(p) {}
-    ~TRef()
-    {
-        if (FPointer)
-            FPointer->release();
-    }
-    TRef(TRef&& other) noexcept : FPointer(other.take()) {}
-    TRef& operator=(TRef&& other) noexcept
-    {
-        if (this != &other) {
-            if (FPointer)
-                FPointer->release();
-            FPointer = other.take();
-        }
-        return *this;
-    }
-    T* operator->() const { return FPointer; }
-    T* get() const { return FPointer; }
-    T* take() { return std::exchange(FPointer, nullptr); }
-
-private:
-    T* FPointer;
-};
 
 template <typename T> T ReadAt(const unsigned char* p)
 {
@@ -116,11 +87,6 @@ int TFbColumn::CharLength() const
     return CharSet == kCharSetUtf8 ? static_cast<int>(Length / 4) : static_cast<int>(Length);
 }
 
-struct TFbStatement::TInput {
-    TRef<IMessageMetadata> Metadata;
-    std::vector<unsigned char> Buffer;
-};
-
 TFbStatement::TFbStatement(IAttachment* attachment, ITransaction* transaction, const std::string& sql)
     : FAttachment(attachment), FTransaction(transaction)
 {
@@ -183,84 +149,21 @@ bool TFbStatement::EndsTransaction() const
     return FType == isc_info_sql_stmt_commit || FType == isc_info_sql_stmt_rollback;
 }
 
-TFbStatement::TInput TFbStatement::BuildInput(const std::vector<TFbParam>& params)
+TFbInputMessage& TFbStatement::Input(const std::vector<TFbParam>& params)
 {
-    TStatus s;
-    TInput input;
-    TRef<IMessageMetadata> declared(FStatement->getInputMetadata(s.get()));
-    s.Check();
-    unsigned count = declared->getCount(s.get());
-    s.Check();
-    if (count != params.size())
-        throw EDatabaseError("The statement has " + std::to_string(count) + " parameters, " +
-                             std::to_string(params.size()) + " values were given");
-    if (count == 0)
-        return input;
-
-    TRef<IMetadataBuilder> builder(declared->getBuilder(s.get()));
-    s.Check();
-    std::vector<unsigned> types(count);
-    for (unsigned i = 0; i < count; ++i) {
-        types[i] = declared->getType(s.get(), i) & ~1u;
-        s.Check();
-        if (params[i].Raw || types[i] == SQL_BLOB)
-            continue;
-        if (params[i].Value.Data.size() > kLongestText)
-            throw EDatabaseError("A text value of " + std::to_string(params[i].Value.Data.size()) +
-                                 " bytes is longer than the " + std::to_string(kLongestText) +
-                                 " bytes a column holds");
-        builder->setType(s.get(), i, SQL_VARYING);
-        builder->setSubType(s.get(), i, 0);
-        builder->setScale(s.get(), i, 0);
-        builder->setCharSet(s.get(), i, kCharSetUtf8);
-        builder->setLength(s.get(), i, static_cast<unsigned>(std::max<size_t>(1, params[i].Value.Data.size())));
-        s.Check();
-    }
-    input.Metadata = TRef<IMessageMetadata>(builder->getMetadata(s.get()));
-    s.Check();
-    IMessageMetadata* m = input.Metadata.get();
-    input.Buffer.assign(m->getMessageLength(s.get()), 0);
-    s.Check();
-    for (unsigned i = 0; i < count; ++i) {
-        const TFieldValue& value = params[i].Value;
-        unsigned char* data = input.Buffer.data() + m->getOffset(s.get(), i);
-        unsigned char* null = input.Buffer.data() + m->getNullOffset(s.get(), i);
-        unsigned length = m->getLength(s.get(), i);
-        s.Check();
-        WriteAt<short>(null, value.Null ? -1 : 0);
-        if (value.Null)
-            continue;
-        if (params[i].Raw) {
-            std::memcpy(data, value.Data.data(), std::min<size_t>(length, value.Data.size()));
-        } else if (types[i] == SQL_BLOB) {
-            ISC_QUAD id{};
-            TRef<IBlob> blob(FAttachment->createBlob(s.get(), FTransaction, &id, 0, nullptr));
-            s.Check();
-            for (size_t at = 0; at < value.Data.size(); at += 32768) {
-                unsigned piece = static_cast<unsigned>(std::min<size_t>(32768, value.Data.size() - at));
-                blob->putSegment(s.get(), piece, value.Data.data() + at);
-                s.Check();
-            }
-            blob->close(s.get());
-            s.Check();
-            blob.take();
-            WriteAt(data, id);
-        } else {
-            WriteAt<unsigned short>(data, static_cast<unsigned short>(value.Data.size()));
-            std::memcpy(data + 2, value.Data.data(), value.Data.size());
-        }
-    }
-    return input;
+    if (!FInput)
+        FInput = std::make_unique<TFbInputMessage>(FStatement);
+    FInput->Fill(FAttachment, FTransaction, params);
+    return *FInput;
 }
 
 void TFbStatement::OpenCursor(ITransaction* transaction, const std::vector<TFbParam>& params)
 {
     FTransaction = transaction;
-    TInput input = BuildInput(params);
+    TFbInputMessage& input = Input(params);
     fbfault::Check("open", fbfault::TWhen::Before);
     TStatus s;
-    FCursor = FStatement->openCursor(s.get(), transaction, input.Metadata.get(),
-                                     input.Buffer.empty() ? nullptr : input.Buffer.data(), FOutput, 0);
+    FCursor = FStatement->openCursor(s.get(), transaction, input.Metadata(), input.Buffer(), FOutput, 0);
     s.Check();
     fbfault::Check("open", fbfault::TWhen::After);
 }
@@ -282,12 +185,11 @@ bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
 ITransaction* TFbStatement::Execute(ITransaction* transaction, const std::vector<TFbParam>& params, TRow* output)
 {
     FTransaction = transaction;
-    TInput input = BuildInput(params);
+    TFbInputMessage& input = Input(params);
     TStatus s;
     bool returns = !FColumns.empty();
     fbfault::Check("execute", fbfault::TWhen::Before);
-    ITransaction* after = FStatement->execute(s.get(), transaction, input.Metadata.get(),
-                                              input.Buffer.empty() ? nullptr : input.Buffer.data(),
+    ITransaction* after = FStatement->execute(s.get(), transaction, input.Metadata(), input.Buffer(),
                                               returns ? FOutput : nullptr, returns ? FBuffer.data() : nullptr);
     s.Check();
     if (output && returns)

@@ -7,8 +7,11 @@
 #include "FbClient.h"
 #include "RowStore.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class TFbInputMessage;
 
 struct TFbColumn {
     std::string Name;      // the alias, i.e. the name the result shows
@@ -76,7 +79,6 @@ public:
     void CloseForced();
 
 private:
-    struct TInput;
     TRow DecodeRow(const unsigned char* buffer);
     // The text of a Text cell at p (a text BLOB is read).
     std::string CellTextOf(const TFbColumn& c, const unsigned char* p);
@@ -86,7 +88,8 @@ private:
     // Reads the next row into the buffer; false (cursor closed) at the end.
     bool FetchNext(fbclient::TStatus& s);
     std::string ReadBlobText(const ISC_QUAD& id);
-    TInput BuildInput(const std::vector<TFbParam>& params);
+    // The input message, holding `params`.
+    TFbInputMessage& Input(const std::vector<TFbParam>& params);
 
     Firebird::IAttachment* FAttachment;
     Firebird::ITransaction* FTransaction; // the one rows and BLOBs are read in
@@ -96,6 +99,7 @@ private:
     unsigned FType = 0;
     std::vector<TFbColumn> FColumns;
     std::vector<unsigned char> FBuffer;
+    std::unique_ptr<TFbInputMessage> FInput;
 };
 
 // Runs a select to its end and returns all rows (small catalogue queries).

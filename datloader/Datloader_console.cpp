@@ -87,13 +87,17 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
         WriteError(error.what());
         return ExitLoadFailed;
     }
+    const bool csv = core.CsvRequested();
     try {
-        core.OpenCommandLineFile();
+        // A CSV file is read as a stream while it loads, never whole.
+        if (csv)
+            core.FindCommandLineFile();
+        else
+            core.OpenCommandLineFile();
     } catch (const std::exception& error) {
         WriteError(error.what());
         return ExitFileNotRead;
     }
-    const bool csv = core.CsvRequested();
     TTerminalProgress progress;
     core.OnProgress = [&progress](std::uint64_t read, std::uint64_t size) { progress.Show(read, size); };
     core.OnPumpEvent = [&progress](const TPumpEvent& event) { progress.Count(event); };

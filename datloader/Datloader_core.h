@@ -42,6 +42,9 @@ public:
     // looked for in the program's folder. Raises the file component's errors;
     // a file found nowhere is named as given, resolved against the current folder.
     void OpenCommandLineFile();
+    // Finds the file named by /in as OpenCommandLineFile does, without
+    // reading it; returns its full path, empty when none is named.
+    std::string FindCommandLineFile() { return CommandLineFile(); }
     // /show was given.
     bool ShowRequested();
     // /table was given: /in names a CSV file for that table.

@@ -10,6 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -155,6 +161,36 @@ TEST_F(CommandLineTest, LikelyMistakeIsWarnedAboutOnStandardErrorAndLoadsAsWritt
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("warning: COLOURS: Action \"Modfy\" is none of"), std::string::npos) << result.err;
     EXPECT_NE(result.out.find("COLOURS: 1 row inserted"), std::string::npos) << result.out;
+}
+
+TEST_F(CommandLineTest, CsvFileIsReadOnceAsAStreamSoAPipeLoadsWhole)
+{
+    // A pipe gives its text once and is no regular file: it loads only when
+    // the CSV file is streamed, never read whole into the text first.
+    const std::string pipe = data_.file("colours.csv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        const std::string text = "CODE,NAME\r\nR,Red\r\nG,Green\r\n";
+        bool written = false;
+        // Writes the text to the first reader; any later reader gets an
+        // empty pipe at once instead of waiting.
+        while (!done) {
+            const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                if (!written)
+                    written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const ProcessResult result = Run({"/in", pipe, "/alias", "Test", "/table", "COLOURS", "/commit", "10"});
+    done = true;
+    writer.join();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("COLOURS: 2 rows inserted or updated"), std::string::npos) << result.out;
+    EXPECT_EQ(Trim(Colours()), "G R");
 }
 
 TEST_F(CommandLineTest, CsvFileIsLoadedIntoTheTableNamedAndItsExitStatusTellsOfRejects)
