@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils dpkg-dev ccache
   lintian appstream
   acl lighttpd-mod-deflate
+  libfcgi-dev wrk
   firebird3.0-examples
 )
 

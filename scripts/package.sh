@@ -39,9 +39,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 
 # Run-time packages only: the client library, the embedded engine, Qt's
-# widgets and its platform plugins (in libqt6gui6), the C++ run-time.
+# widgets and its platform plugins (in libqt6gui6), the C++ run-time, the
+# FastCGI library.
 names=" $(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends" | tr -s ' ') "
-for needed in libfbclient2 firebird3.0-server-core libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for needed in libfbclient2 firebird3.0-server-core libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 libfcgi0ldbl; do
   [[ "$names" == *" $needed "* ]] || fail "the package does not depend on $needed"
 done
 for package in $names; do

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Serves Webscope through lighttpd (mod_cgi) on 127.0.0.1.
+# Serves Webscope through lighttpd (mod_cgi, or mod_fastcgi) on 127.0.0.1.
 #
 #   webscope-serve.sh start  [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]
-#                            [--reader NAME]
+#                            [--reader NAME] [--fastcgi [--processes N]]
 #   webscope-serve.sh stop   [--site DIR]
 #   webscope-serve.sh status [--site DIR]
 #
 # The site folder gets the program as Webscope.exe (the name its page posts
 # to) in its document root, and outside it the alias file (found through
 # XDG_CONFIG_HOME; the web server also refuses any .ini), the web server's
-# configuration and its log. Each request is its own process. Aliases that
+# configuration and its log. Each request is its own process; with --fastcgi
+# the web server starts N processes (2 unless --processes says) that answer
+# request after request, keeping their database connections. Aliases that
 # name a plain file path are opened with the embedded engine, which shares
 # the file with the suite's other programs (and with the local server)
 # through the engine's lock folder: the web server's user is granted, by
@@ -35,6 +37,8 @@ site=$build/webscope-site
 program=$build/bin/webscope
 settings=
 reader=
+fastcgi=0
+processes=2
 while [ $# -gt 0 ]; do
   case $1 in
     --port) port=$2; shift 2 ;;
@@ -43,11 +47,14 @@ while [ $# -gt 0 ]; do
     --program) program=$2; shift 2 ;;
     --settings) settings=$2; shift 2 ;;
     --reader) reader=$2; shift 2 ;;
+    --fastcgi) fastcgi=1; shift ;;
+    --processes) processes=$2; shift 2 ;;
     *) echo "webscope-serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 run=$site/run
 pidfile=$run/lighttpd.pid
+socket=$run/webscope.socket
 config_home=$run/config
 grants=$site/granted
 reader_record=$site/reader
@@ -57,18 +64,27 @@ running() {
   [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null
 }
 
+# The FastCGI processes of this site (the web server ends them when it stops).
+site_programs() {
+  { find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$site/htdocs/Webscope.exe" 2>/dev/null || true; } | cut -d/ -f3
+}
+
 stop() {
   if running; then
-    local pid
+    local pid programs
     pid=$(cat "$pidfile")
+    programs=$(site_programs)
     kill "$pid"
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for pid in $programs; do
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    done
     echo "Stopped Webscope's web server"
   fi
   rm -f "$pidfile"
   revoke_grants
   drop_reader
-  rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$site/htdocs/Webscope.exe" "$site/htdocs/Webscope.ini"
+  rm -rf "$config_home" "$run/cache" "$run/lighttpd.conf" "$socket"* "$site/htdocs/Webscope.exe" "$site/htdocs/Webscope.ini"
 }
 
 web_user=www-data
@@ -165,6 +181,35 @@ admin_login() {
     admin_password=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$file")
   fi
   admin_user=${admin_user:-SYSDBA}
+}
+
+# The program's environment: the server login, and the folders of the site's
+# alias file and engine root.
+program_environment() {
+  printf '%s, "XDG_CACHE_HOME" => %s, "XDG_CONFIG_HOME" => %s' "$(login)" "$(config_string "$run/cache")" \
+    "$(config_string "$config_home")"
+}
+
+# How the web server runs the program: a process per request (CGI), or
+# FastCGI processes that it starts with the same environment and nothing of
+# its own.
+program_config() {
+  if [ "$fastcgi" = 0 ]; then
+    cat <<CONF
+cgi.assign = (".exe" => "")
+setenv.add-environment = ($(program_environment))
+CONF
+    return
+  fi
+  cat <<CONF
+fastcgi.server = (".exe" => ((
+  "socket" => $(config_string "$socket"),
+  "bin-path" => $(config_string "$site/htdocs/Webscope.exe"),
+  "max-procs" => $processes,
+  "bin-copy-environment" => ("PATH"),
+  "bin-environment" => ($(program_environment))
+)))
+CONF
 }
 
 login() {
@@ -270,14 +315,12 @@ server.port = $port
 server.pid-file = $(config_string "$pidfile")
 server.errorlog = $(config_string "$run/error.log")
 $user_lines
-server.modules = ("mod_access", "mod_cgi", "mod_setenv", "mod_deflate")
+server.modules = ("mod_access", $([ "$fastcgi" = 1 ] && echo '"mod_fastcgi"' || echo '"mod_cgi", "mod_setenv"'), "mod_deflate")
 url.access-deny = (".ini", "~")
 deflate.mimetypes = ("text/html")
 deflate.allowed-encodings = ("br", "gzip", "deflate")
-cgi.assign = (".exe" => "")
 index-file.names = ("Webscope.exe")
-setenv.add-environment = ($(login), "XDG_CACHE_HOME" => $(config_string "$run/cache"),
-                          "XDG_CONFIG_HOME" => $(config_string "$config_home"))
+$(program_config)
 CONF
   )
   if uses_server "$alias_copy"; then
@@ -297,10 +340,12 @@ CONF
 }
 
 case $command in
-  start) start ;;
+  start)
+    [[ $processes =~ ^[1-9][0-9]*$ ]] || { echo "webscope-serve.sh: --processes needs a whole number from 1" >&2; exit 2; }
+    start ;;
   stop) stop ;;
   status)
     if running; then echo "Webscope's web server is running (pid $(cat "$pidfile"))"; else echo "stopped"; exit 3; fi ;;
-  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE]" >&2
+  *) echo "usage: webscope-serve.sh start|stop|status [--port N] [--aliases FILE] [--site DIR] [--program FILE] [--settings FILE] [--reader NAME] [--fastcgi [--processes N]]" >&2
      exit 2 ;;
 esac

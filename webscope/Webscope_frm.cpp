@@ -112,7 +112,7 @@ std::string CommaText(const TStringList& Names)
     return text;
 }
 
-TWebModule1::TWebModule1()
+TWebModule1::TWebModule1(TSessionKeeper* Keeper) : FKeeper(Keeper)
 {
     Actions.push_back({"WebActionItem_ShowTable", "/z", true, [this](TWebRequest& q, TWebResponse& r, bool& h) {
                            WebModule1WebActionItem_ShowTableAction(q, r, h);
@@ -156,6 +156,8 @@ void TWebModule1::WebModuleDestroy()
 {
     Program_Trace += "<br>{WebModuleDestroy}\r\n";
     DataSetTableProducer1.DataSet = nullptr;
+    if (FKeeper)
+        FKeeper->Keep(std::move(Child_DataModule));
     Child_DataModule.reset();
     Database_List.reset();
     Table_List.reset();
@@ -265,6 +267,7 @@ void TWebModule1::Connect_to_Database(std::string Name)
         Program_Trace += "<li>The default database = " + HTML_Encode(Name) + CRLF;
     }
     if (Name != Current_Database) {
+        TakeKeptSession(Name);
         Child_DataModule->SetDatabaseAlias(Name);
         Current_Database = Name;
         Table_List->Clear();
@@ -284,6 +287,20 @@ void TWebModule1::Connect_to_Database(std::string Name)
     else
         Program_Trace += "<li>The database is NOT connected\r\n";
     Program_Trace += "</ul>";
+}
+
+// A session kept from an earlier request on the alias's database replaces
+// this one, which has not connected yet.
+void TWebModule1::TakeKeptSession(const std::string& Name)
+{
+    if (!FKeeper)
+        return;
+    std::unique_ptr<TChild_DataModule> kept = FKeeper->Take(Child_DataModule->GetDatabasePath(Name));
+    if (!kept)
+        return;
+    FKeeper->Keep(std::move(Child_DataModule));
+    Child_DataModule = std::move(kept);
+    DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
 }
 
 void TWebModule1::Query_Current_Table()

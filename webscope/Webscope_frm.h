@@ -6,6 +6,7 @@
 #include "Child_Datamodule.h"
 #include "DataSet_Table_Producer.h"
 #include "Page_Producer.h"
+#include "Session_Keeper.h"
 #include "TStringList.h"
 #include "Table_Paging.h"
 #include "Webscope_Settings.h"
@@ -18,7 +19,9 @@ namespace webscope {
 
 class TWebModule1 : public TWebModule {
 public:
-    TWebModule1();
+    // Keeper: where the session outlives the request (a long-running
+    // process); none: the module's own session closes with it.
+    explicit TWebModule1(TSessionKeeper* Keeper = nullptr);
     ~TWebModule1() override;
 
     TPageProducer PageProducer1;
@@ -49,6 +52,7 @@ public:
 
 private:
     void ShowTable(TWebRequest& Request);
+    void TakeKeptSession(const std::string& Name);
     // Reads the form's fields; a Link gives the sort state as it stands.
     void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
@@ -62,6 +66,8 @@ private:
     static void UseReadOnlyQueries(TIBTransaction& Transaction);
     std::string NotConnectedWarning() const;
     bool Connected() const;
+
+    TSessionKeeper* FKeeper;
 };
 
 // The names as comma-separated text: a name holding a blank, a control

@@ -1,6 +1,9 @@
-// Webscope: a CGI program that answers each request with one HTML page.
+// Webscope: a CGI program that answers each request with one HTML page; in
+// the FastCGI mode one process answers request after request.
 
 #include "CGI_Gateway.h"
+#include "FastCgi_Loop.h"
+#include "Firebird_Location_DM.h"
 #include "Webscope_frm.h"
 #include "ktProcess.h"
 #include "ktSuite.h"
@@ -28,6 +31,15 @@ void ReleaseStandardOutput()
 
 int main(int argc, char** argv)
 {
+    // A FastCGI process reads no arguments, as a CGI run reads none.
+    if (webscope::StartedForFastCgi()) {
+        ktSetCommandLine(1, argv);
+        webscope::TSessionKeeper keeper;
+        return webscope::RunFastCgiLoop([&keeper] {
+            FreeFirebird_Location(); // the alias file is read for each request
+            return std::make_unique<webscope::TWebModule1>(&keeper);
+        });
+    }
     // Some web servers pass a query string as arguments: a CGI run reads none.
     bool runsAsCgi = std::getenv("GATEWAY_INTERFACE") != nullptr;
     if (!runsAsCgi && ktSuite::AnswerVersion(argc, argv, "webscope"))

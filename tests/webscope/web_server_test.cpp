@@ -7,6 +7,7 @@
 #include "IBTransaction.h"
 #include "cgi_request.h"
 #include "headless_browser.h"
+#include "served_site.h"
 #include "test_database.h"
 #include "webscope_pages.h"
 
@@ -25,61 +26,11 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const std::string kServeScript = SUITE_SOURCE_DIR "/scripts/webscope-serve.sh";
-
-// The program served by lighttpd from a site folder of its own.
-class ServedSite {
-public:
-    // settings: the text of Webscope.ini beside the program; empty: none.
-    explicit ServedSite(const std::string& aliases, const std::string& settings = {},
-                        const std::vector<std::string>& moreOptions = {})
-        : port(testsupport::freeLocalPort())
-    {
-        testsupport::writeFile(folder.file("aliases.ini"), aliases);
-        std::vector<std::string> options = {"--port", std::to_string(port), "--aliases", folder.file("aliases.ini"),
-                                            "--program", SUITE_BIN_DIR "/webscope"};
-        if (!settings.empty()) {
-            testsupport::writeFile(folder.file("Webscope.ini"), settings);
-            options.insert(options.end(), {"--settings", folder.file("Webscope.ini")});
-        }
-        options.insert(options.end(), moreOptions.begin(), moreOptions.end());
-        testsupport::ProcessResult r = Script("start", options);
-        if (r.exitCode != 0)
-            throw std::runtime_error("the web server did not start: " + r.err);
-    }
-    ~ServedSite() { Script("stop", {}); }
-
-    std::string Url(const std::string& path = "Webscope.exe") const
-    {
-        return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
-    }
-    std::string Folder() const { return folder.path() + "/site"; }
-
-private:
-    testsupport::ProcessResult Script(const std::string& command, std::vector<std::string> options)
-    {
-        std::vector<std::string> args = {kServeScript, command, "--site", Folder()};
-        args.insert(args.end(), options.begin(), options.end());
-        return testsupport::runProcess("bash", args);
-    }
-
-    TempFolder folder;
-    int port;
-};
-
 const char* const kPartsSchema =
     "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(80));"
     "INSERT INTO PARTS VALUES (2, 'nut');"
     "INSERT INTO PARTS VALUES (1, '</xmp><script>window.xssRan=\"stored\"</script>');"
     "INSERT INTO PARTS VALUES (3, 'axle');";
-
-std::string AliasFile(const std::vector<std::pair<std::string, std::string>>& aliases)
-{
-    std::string text = "[Databases]\r\n";
-    for (const auto& [alias, location] : aliases)
-        text += alias + " = " + location + "\r\n";
-    return text;
-}
 
 TEST(WebscopeServed, ParallelRequestsEachGetTheirWholePage)
 {

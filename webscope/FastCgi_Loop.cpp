@@ -1,0 +1,131 @@
+#include "FastCgi_Loop.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fastcgi.h>
+#include <fcgiapp.h>
+#include <fcgio.h>
+#include <istream>
+#include <ostream>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace webscope {
+namespace {
+
+// Waits for SIGTERM and SIGINT on a thread of its own: the engine, which
+// handles both itself once loaded, never sees them, and the loop learns of
+// them between requests. Made before any other thread, which inherits the
+// blocked signals.
+class TTerminationWatch {
+public:
+    TTerminationWatch() : FEvent(eventfd(0, EFD_CLOEXEC))
+    {
+        sigemptyset(&FSignals);
+        sigaddset(&FSignals, SIGTERM);
+        sigaddset(&FSignals, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &FSignals, nullptr);
+        FWatcher = std::thread([this] {
+            int signal = 0;
+            sigwait(&FSignals, &signal);
+            const std::uint64_t one = 1;
+            [[maybe_unused]] ssize_t written = write(FEvent, &one, sizeof one);
+        });
+    }
+    ~TTerminationWatch()
+    {
+        pthread_kill(FWatcher.native_handle(), SIGTERM);
+        FWatcher.join();
+        close(FEvent);
+    }
+    TTerminationWatch(const TTerminationWatch&) = delete;
+    TTerminationWatch& operator=(const TTerminationWatch&) = delete;
+
+    // Waits until the web server has a request for this process (true) or
+    // the process is to end (false). A web server that keeps its connection
+    // sends the next request on it rather than connecting anew.
+    bool WaitForRequest(const FCGX_Request& Request) const
+    {
+        const int source = Request.ipcFd >= 0 ? Request.ipcFd : FCGI_LISTENSOCK_FILENO;
+        pollfd watched[] = {{source, POLLIN, 0}, {FEvent, POLLIN, 0}};
+        while (poll(watched, 2, -1) < 0)
+            if (errno != EINTR)
+                return false;
+        return watched[1].revents == 0;
+    }
+
+private:
+    sigset_t FSignals;
+    int FEvent;
+    std::thread FWatcher;
+};
+
+// One accepted request's streams and parameters, finished once.
+class TFastCgiExchange {
+public:
+    explicit TFastCgiExchange(FCGX_Request& Request)
+        : FRequest(Request), FInputBuffer(Request.in), FOutputBuffer(Request.out), FInput(&FInputBuffer),
+          FOutput(&FOutputBuffer)
+    {
+    }
+    ~TFastCgiExchange() { Finish(); }
+    TFastCgiExchange(const TFastCgiExchange&) = delete;
+    TFastCgiExchange& operator=(const TFastCgiExchange&) = delete;
+
+    TCGIChannels Channels()
+    {
+        return {FInput, FOutput, [this](const std::string& name) { return Parameter(name); }, [this] { Finish(); }};
+    }
+
+    // Hands the web server the whole response; the module's clean-up that
+    // follows no longer delays the visitor.
+    void Finish()
+    {
+        if (FFinished)
+            return;
+        FOutput.flush();
+        FCGX_Finish_r(&FRequest);
+        FFinished = true;
+    }
+
+private:
+    std::string Parameter(const std::string& name) const
+    {
+        const char* value = FFinished ? nullptr : FCGX_GetParam(name.c_str(), FRequest.envp);
+        return value ? value : "";
+    }
+
+    FCGX_Request& FRequest;
+    fcgi_streambuf FInputBuffer;
+    fcgi_streambuf FOutputBuffer;
+    std::istream FInput;
+    std::ostream FOutput;
+    bool FFinished = false;
+};
+
+} // namespace
+
+bool StartedForFastCgi()
+{
+    return !FCGX_IsCGI();
+}
+
+int RunFastCgiLoop(const TWebModuleFactory& CreateModule)
+{
+    TTerminationWatch termination;
+    FCGX_Request request;
+    if (FCGX_Init() != 0 || FCGX_InitRequest(&request, FCGI_LISTENSOCK_FILENO, 0) != 0)
+        return 1;
+    while (termination.WaitForRequest(request) && FCGX_Accept_r(&request) >= 0) {
+        TFastCgiExchange exchange(request);
+        RunCGIRequest(CreateModule, exchange.Channels());
+    }
+    FCGX_Free(&request, 1);
+    return 0;
+}
+
+} // namespace webscope
