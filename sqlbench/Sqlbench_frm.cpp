@@ -54,7 +54,8 @@ TForm1::~TForm1()
 void TForm1::CreateComponents()
 {
     setWindowTitle(QStringLiteral("Sqlbench"));
-    resize(870, 505);
+    // Taller than 505: the transaction bar and the plan view share the height.
+    resize(870, 640);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(5);
@@ -62,7 +63,6 @@ void TForm1::CreateComponents()
     setCentralWidget(Splitter1);
 
     Panel3 = new QWidget(Splitter1);
-    Panel3->setMinimumHeight(90);
     auto* top = new QHBoxLayout(Panel3);
     top->setContentsMargins(0, 0, 16, 0);
     top->setSpacing(8);
@@ -85,6 +85,8 @@ void TForm1::CreateComponents()
     top->addWidget(Panel2, 1);
 
     top->addLayout(CreateControls());
+    // Never lower than the controls beside the editor.
+    Panel3->setMinimumHeight(std::max(90, top->minimumSize().height()));
 
     Panel1 = new QWidget(Splitter1);
     Panel1->setMinimumHeight(90);
@@ -97,7 +99,7 @@ void TForm1::CreateComponents()
     Splitter1->addWidget(Panel3);
     Splitter1->addWidget(Panel1);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({111, 362});
+    Splitter1->setSizes({std::max(111, Panel3->minimumHeight()), 362});
 
     ConnectControls();
 }
@@ -105,14 +107,14 @@ void TForm1::CreateComponents()
 QVBoxLayout* TForm1::CreateControls()
 {
     auto* controls = new QVBoxLayout;
-    controls->setContentsMargins(0, 16, 0, 0);
+    controls->setContentsMargins(0, 6, 0, 6);
     controls->setSpacing(6);
     Database_ComboBox = new QComboBox(Panel3);
     Database_ComboBox->setEditable(true);
     Database_ComboBox->setFixedWidth(166);
     Database_ComboBox->setInsertPolicy(QComboBox::NoInsert);
     controls->addWidget(Database_ComboBox);
-    controls->addSpacing(9);
+    controls->addSpacing(3);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     Run_Query_UIButton = new QPushButton(QStringLiteral("Run Query"), Panel3);
