@@ -39,7 +39,7 @@ qint64 PrepareAloneUs(TChild_DataModule& session, const std::string& sql)
     query.SetTransaction(&transaction);
     QElapsedTimer clock;
     clock.start();
-    query.ReturnsRows(sql);
+    query.StatementType(sql);
     const qint64 us = clock.nsecsElapsed() / 1000;
     transaction.Rollback();
     return us;
