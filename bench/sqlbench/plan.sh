@@ -39,6 +39,7 @@ line() { # label sql
   printf '  %-22s prepare alone %6d us, plan shown %6d us, ratio %.2f   (goal <= 1.2)\n' "$1" "$prep" "$shown" \
     "$(echo "$shown / $prep" | bc -l)"
   printf '  %-22s empty background job %6d us\n' "" "$(sed -n 's/^empty_job_us=//p' <<<"$out")"
+  printf '  %-22s planner alone        %6d us\n' "" "$(sed -n 's/^planner_us=//p' <<<"$out")"
   printf '  %-22s %s\n' "" "$(sed -n 's/^plan=//p' <<<"$out")"
 }
 

@@ -7,9 +7,11 @@
 //
 //   plan_probe ALIASFILE ALIAS SQL REPEATS
 //
-// Output, one "name=value" per line: prepare_us, plan_shown_us, empty_job_us, plan.
+// Output, one "name=value" per line: prepare_us, planner_us (the planner's
+// prepare and plan request alone), plan_shown_us, empty_job_us, plan.
 #include "IBQuery.h"
 #include "IBTransaction.h"
+#include "StatementPlan.h"
 #include "Sqlbench_frm.h"
 #include "window_driver.h"
 
@@ -43,6 +45,15 @@ qint64 PrepareAloneUs(TChild_DataModule& session, const std::string& sql)
     const qint64 us = clock.nsecsElapsed() / 1000;
     transaction.Rollback();
     return us;
+}
+
+// The engine's part of a plan: prepare and the plan request, on this thread.
+qint64 PlannerAloneUs(TStatementPlanner& planner, const std::string& sql)
+{
+    QElapsedTimer clock;
+    clock.start();
+    planner.Plan(sql);
+    return clock.nsecsElapsed() / 1000;
 }
 
 qint64 PlanShownUs(TForm1& form)
@@ -81,14 +92,18 @@ int Probe(const std::string& alias, const std::string& sql, int repeats)
     std::vector<qint64> prepare;
     std::vector<qint64> shown;
     std::vector<qint64> emptyJob;
+    std::vector<qint64> planner;
+    TStatementPlanner alone(*session.IBDatabase_Basic);
     for (int i = 0; i < repeats; ++i) {
         prepare.push_back(PrepareAloneUs(session, sql));
+        planner.push_back(PlannerAloneUs(alone, sql));
         shown.push_back(PlanShownUs(form));
         emptyJob.push_back(EmptyJobUs(form, session));
     }
     const std::string plan = form.PlanView->Plan_UIMemo->toPlainText().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString();
-    std::printf("prepare_us=%lld\nplan_shown_us=%lld\nempty_job_us=%lld\nplan=%s\n",
-                static_cast<long long>(Median(prepare)), static_cast<long long>(Median(shown)),
+    std::printf("prepare_us=%lld\nplanner_us=%lld\nplan_shown_us=%lld\nempty_job_us=%lld\nplan=%s\n",
+                static_cast<long long>(Median(prepare)), static_cast<long long>(Median(planner)),
+                static_cast<long long>(Median(shown)),
                 static_cast<long long>(Median(emptyJob)), plan.c_str());
     return plan.starts_with("PLAN") ? 0 : 1;
 }
