@@ -11,10 +11,10 @@ int SkipBlanksAndComments(const QString& s, int i)
     while (i < s.size()) {
         if (s[i].isSpace())
             ++i;
-        else if (s.mid(i, 2) == QLatin1String("--")) {
+        else if (QStringView(s).mid(i, 2) == u"--") {
             const int end = s.indexOf(QLatin1Char('\n'), i);
             i = end < 0 ? s.size() : end + 1;
-        } else if (s.mid(i, 2) == QLatin1String("/*")) {
+        } else if (QStringView(s).mid(i, 2) == u"/*") {
             const int end = s.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? s.size() : end + 2;
         } else
@@ -61,9 +61,9 @@ int StatementEnd(const QString& s, int i, const QString& terminator)
         else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const int end = s.indexOf(c, i + 1); // a doubled quote reads as two quoted runs
             i = end < 0 ? s.size() : end + 1;
-        } else if (s.mid(i, 2) == QLatin1String("--") || s.mid(i, 2) == QLatin1String("/*"))
+        } else if (QStringView(s).mid(i, 2) == u"--" || QStringView(s).mid(i, 2) == u"/*")
             i = SkipBlanksAndComments(s, i);
-        else if (s.mid(i, terminator.size()).compare(terminator, Qt::CaseInsensitive) == 0)
+        else if (QStringView(s).mid(i, terminator.size()).compare(terminator, Qt::CaseInsensitive) == 0)
             return i;
         else
             ++i;
