@@ -81,8 +81,8 @@ void TForm1::CreateComponents()
     Splitter1->addWidget(PageControl1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    // The first start's size: wider than 926 where the fonts need it, so the tree keeps 217 pixels.
-    constexpr int treeWidth = 217;
+    // The first start's size: wider than 926 where the fonts need it, so the tree keeps its width.
+    constexpr int treeWidth = TLayoutStore::FirstTreeWidth;
     resize(std::max(width(), treeWidth + Splitter1->handleWidth() + PageControl1->minimumSizeHint().width()), height());
     Splitter1->setSizes({treeWidth, width() - treeWidth});
 }

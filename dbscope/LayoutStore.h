@@ -17,6 +17,8 @@ class TDBGrid;
 
 class TLayoutStore {
 public:
+    static constexpr int FirstTreeWidth = 217; // the tree at the first start
+
     explicit TLayoutStore(TktINI_File& ini) : FIni(ini) {}
 
     void SaveColumnWidths(const gui::TDBGrid& grid, const std::string& section);
@@ -37,7 +39,7 @@ public:
 
 private:
     TktINI_File& FIni;
-    std::optional<int> FPendingTreeWidth = 217; // the first start's tree
+    std::optional<int> FPendingTreeWidth = FirstTreeWidth;
     std::optional<int> FPendingGridHeight;
     bool FWindowShown = false;
     bool FGridShown = false;

@@ -63,6 +63,14 @@ protected:
     }
 
     std::string Colours() { return db_.isql("SET HEADING OFF;\nSELECT CODE FROM COLOURS ORDER BY 1;\n"); }
+    // The codes on one line: "G R".
+    std::string ColourCodes()
+    {
+        std::string colours = Colours();
+        std::erase_if(colours, [](char ch) { return ch == '\r'; });
+        std::replace(colours.begin(), colours.end(), '\n', ' ');
+        return Trim(colours);
+    }
 
     TestDatabase db_;
     TempFolder program_;
@@ -212,10 +220,7 @@ TEST_F(CommandLineTest, CsvFileIsLoadedIntoTheTableNamedAndItsExitStatusTellsOfR
         const ProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
-        std::string colours = Colours();
-        std::erase_if(colours, [](char ch) { return ch == '\r'; });
-        std::replace(colours.begin(), colours.end(), '\n', ' ');
-        EXPECT_EQ(Trim(colours), c.colours);
+        EXPECT_EQ(ColourCodes(), c.colours);
     }
 }
 
@@ -240,10 +245,7 @@ TEST_F(CommandLineTest, DataFileCheckAndRejectsEndWithTheStatusTheLoadWouldHave)
         const ProcessResult result = Run(args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
-        std::string colours = Colours();
-        std::erase_if(colours, [](char ch) { return ch == '\r'; });
-        std::replace(colours.begin(), colours.end(), '\n', ' ');
-        EXPECT_EQ(Trim(colours), c.colours);
+        EXPECT_EQ(ColourCodes(), c.colours);
     }
     EXPECT_NE(testsupport::readFile(data_.file("rejects.dat")).find("TOOLONG\tBad\r\n// COLOURS, line 6: "),
               std::string::npos);

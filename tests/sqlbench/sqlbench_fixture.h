@@ -32,6 +32,21 @@ inline const char* const PartsSchema =
     "INSERT INTO PARTS VALUES (3, 'washer', 'zinc');"
     "COMMIT;";
 
+// Runs a statement through a connection of its own and commits it.
+inline void ExecuteOnSecondConnection(const std::string& location, const std::string& sql)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(location);
+    database.Open();
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    TIBQuery query;
+    query.SetTransaction(&transaction);
+    query.SetSQL(sql);
+    query.ExecSQL();
+    transaction.Commit();
+}
+
 // The first value of a select, read through a connection of its own.
 inline std::string ReadFromSecondConnection(const std::string& location, const std::string& sql)
 {

@@ -67,21 +67,6 @@ TEST_F(SqlbenchTransactions, EachAutocommitRunSeesWhatWasCommittedBeforeIt)
     }
 }
 
-// Runs a statement through a connection of its own and commits it.
-void ExecuteOnSecondConnection(const std::string& location, const std::string& sql)
-{
-    TIBDatabase database;
-    database.SetDatabaseName(location);
-    database.Open();
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    TIBQuery query;
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
-}
-
 const char* const LongResult = "select first 1500 a.RDB$TYPE from RDB$TYPES a cross join RDB$TYPES b";
 
 // The grid reads a long result on as it scrolls: the run that opened it is
