@@ -141,6 +141,7 @@ void TIBDatabase::Open()
     IAttachment* attachment = fbclient::Dispatcher()->attachDatabase(
         s.get(), FDatabaseName.c_str(), dpb.Length(), dpb.Buffer());
     s.Check();
+    const std::lock_guard<std::mutex> detaching(FDetaching);
     FAttachment = attachment;
 }
 
@@ -156,6 +157,7 @@ void TIBDatabase::CreateDatabase(bool forcedWrites)
     IAttachment* attachment = fbclient::Dispatcher()->createDatabase(
         s.get(), FDatabaseName.c_str(), dpb.Length(), dpb.Buffer());
     s.Check();
+    const std::lock_guard<std::mutex> detaching(FDetaching);
     FAttachment = attachment;
 }
 
@@ -177,6 +179,7 @@ void TIBDatabase::CloseConnection(bool force)
     }
     for (TIBTransaction* t : std::vector<TIBTransaction*>(FTransactions))
         t->EndForced();
+    const std::lock_guard<std::mutex> detaching(FDetaching);
     if (force) {
         fbclient::DetachForced(FAttachment);
         return;
@@ -203,6 +206,7 @@ IAttachment* TIBDatabase::CheckedHandle() const
 
 bool TIBDatabase::CancelOperation()
 {
+    const std::lock_guard<std::mutex> detaching(FDetaching);
     IAttachment* attachment = FAttachment;
     if (!attachment)
         return false;

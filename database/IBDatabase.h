@@ -1,6 +1,7 @@
 #pragma once
 // A connection to one Firebird database.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ private:
     std::string FUserName;
     std::string FPassword;
     Firebird::IAttachment* FAttachment = nullptr;
+    // Held while the handle is let go: a cancel from another thread waits
+    // rather than reach a freed handle.
+    std::mutex FDetaching;
     TIBTransaction* FDefaultTransaction = nullptr;
     std::vector<TIBTransaction*> FTransactions;
     std::vector<TIBCustomDataSet*> FDataSets;

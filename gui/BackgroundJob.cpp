@@ -12,7 +12,18 @@ TBackgroundJob::TBackgroundJob(QObject* parent) : QObject(parent)
     connect(&FCancelTimer, &QTimer::timeout, this, &TBackgroundJob::RepeatCancel);
 }
 
-TBackgroundJob::~TBackgroundJob() { Abandon(); }
+TBackgroundJob::~TBackgroundJob()
+{
+    Abandon();
+    if (!FWorker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FQuit = true;
+    }
+    FWake.notify_one();
+    FWorker.join();
+}
 
 void TBackgroundJob::Start(TIBDatabase& database, TWork work, TFinished finished, int cancelGraceMs)
 {
@@ -20,25 +31,53 @@ void TBackgroundJob::Start(TIBDatabase& database, TWork work, TFinished finished
     FDatabase = &database;
     FCancelGraceMs = cancelGraceMs;
     FFinished = std::move(finished);
-    FDone = false;
-    FError = nullptr;
     FCancelRequested = false;
-    const unsigned generation = ++FGeneration;
-    FWorker = std::thread([this, generation, work = std::move(work)] {
-        std::exception_ptr error;
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FError = error;
-            FDone = true;
-        }
-        FEnded.notify_all();
-        QMetaObject::invokeMethod(this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
-    });
+    FRunning = true;
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FDone = false;
+        FError = nullptr;
+        FWork = std::move(work);
+        FWorkGeneration = ++FGeneration;
+    }
+    if (!FWorker.joinable())
+        FWorker = std::thread([this] { WorkerLoop(); });
+    FWake.notify_one();
+}
+
+// The worker waits for each job in turn; a thread kept warm starts a job at
+// once, with its stack and memory arena ready.
+void TBackgroundJob::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+        FWake.wait(lock, [this] { return FQuit || FWork; });
+        if (FQuit)
+            return;
+        TWork work = std::exchange(FWork, nullptr);
+        const unsigned generation = FWorkGeneration;
+        lock.unlock();
+        RunOne(std::move(work), generation);
+        lock.lock();
+    }
+}
+
+void TBackgroundJob::RunOne(TWork work, unsigned generation)
+{
+    std::exception_ptr error;
+    try {
+        work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    work = nullptr; // what the job holds goes before the window hears of its end
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FError = error;
+        FDone = true;
+    }
+    FEnded.notify_all();
+    QMetaObject::invokeMethod(this, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
 }
 
 void TBackgroundJob::Cancel()
@@ -87,7 +126,7 @@ void TBackgroundJob::Abandon()
         return;
     WaitCancelling();
     FCancelTimer.stop();
-    FWorker.join();
+    FRunning = false;
     FFinished = nullptr;
 }
 
@@ -111,7 +150,7 @@ void TBackgroundJob::Finish(unsigned generation)
     if (generation != FGeneration || !Running())
         return;
     FCancelTimer.stop();
-    FWorker.join();
+    FRunning = false;
     TJobOutcome outcome;
     outcome.Error = std::exchange(FError, nullptr);
     outcome.Cancelled = FCancelRequested;

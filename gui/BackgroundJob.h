@@ -1,6 +1,7 @@
 #pragma once
-// Database work off the window's thread: one job at a time runs on a worker
-// thread, on the attachment it was given; Cancel asks the server to stop it,
+// Database work off the window's thread: one job at a time runs on the job's
+// own worker thread (made at the first job, kept until the job object goes),
+// on the attachment it was given; Cancel asks the server to stop it,
 // again and again until the work has ended; the outcome comes back on the
 // window's thread. A job that is replaced or abandoned is waited for and its
 // late outcome dropped.
@@ -30,7 +31,7 @@ public:
     using TFinished = std::function<void(const TJobOutcome&)>;
 
     explicit TBackgroundJob(QObject* parent = nullptr);
-    // Abandons a running job.
+    // Abandons a running job and ends the worker thread.
     ~TBackgroundJob() override;
     TBackgroundJob(const TBackgroundJob&) = delete;
     TBackgroundJob& operator=(const TBackgroundJob&) = delete;
@@ -42,7 +43,7 @@ public:
     // gets `cancelGraceMs` to do so before Cancel asks the server.
     void Start(TIBDatabase& database, TWork work, TFinished finished, int cancelGraceMs = 0);
     // True from Start until the outcome has been handed over (or dropped).
-    bool Running() const { return FWorker.joinable(); }
+    bool Running() const { return FRunning; }
 
     // Asks the server to stop the work (after the job's grace), and asks again
     // every CancelRepeatMs until it has ended; returns at once.
@@ -65,12 +66,19 @@ private:
     bool WaitFor(int milliseconds);
     void Finish(unsigned generation);
     void RepeatCancel();
+    void WorkerLoop();
+    void RunOne(TWork work, unsigned generation);
 
     std::thread FWorker;
     std::mutex FMutex;
+    std::condition_variable FWake;  // a job is waiting, or the worker is to end
     std::condition_variable FEnded;
+    TWork FWork;                   // under FMutex: the job the worker is to take
+    unsigned FWorkGeneration = 0;  // under FMutex: FWork's generation
+    bool FQuit = false;            // under FMutex
     bool FDone = false;            // under FMutex
     std::exception_ptr FError;     // written by the worker before FDone
+    bool FRunning = false;         // window's thread: from Start until handed over
     std::atomic<bool> FCancelRequested{false};
     unsigned FGeneration = 0;      // tells a late notice of an earlier job apart
     TIBDatabase* FDatabase = nullptr;

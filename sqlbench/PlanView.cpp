@@ -57,7 +57,7 @@ TPlanView::TPlanView(QWidget* parent) : QDockWidget(QStringLiteral("Plan"), pare
     layout->addLayout(top);
     Plan_UIMemo = new QPlainTextEdit(body);
     Plan_UIMemo->setReadOnly(true);
-    Plan_UIMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Plan_UIMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont courier(QStringLiteral("Courier New"), 9);
     courier.setStyleHint(QFont::TypeWriter);
     Plan_UIMemo->setFont(courier);

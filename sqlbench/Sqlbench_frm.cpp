@@ -186,6 +186,9 @@ void TForm1::ConnectControls()
     connect(Database_ComboBox, &QComboBox::currentTextChanged, this, [this](const QString& alias) { Completion->SetAlias(alias); });
     runTimer_.setInterval(100);
     connect(&runTimer_, &QTimer::timeout, this, &TForm1::ShowRunning);
+    busyDelay_.setSingleShot(true);
+    busyDelay_.setInterval(250);
+    connect(&busyDelay_, &QTimer::timeout, this, [this] { ShowBusy(Running()); });
 }
 
 void TForm1::FormCreate()
@@ -283,13 +286,19 @@ void TForm1::StartJob(TRunKind kind, gui::TBackgroundJob::TWork work,
                       std::function<void(const gui::TJobOutcome&)> finished, int cancelGraceMs)
 {
     kind_ = kind;
-    SetBusy(true);
     runClock_.start();
-    ShowRunning();
+    Results->SetRunning(true);
+    // A plan mostly takes a moment: the window looks busy only when it does not.
+    if (kind == TRunKind::Plan)
+        busyDelay_.start();
+    else
+        ShowBusy(true);
     Job->Start(*Child_DataModule.IBDatabase_Basic, std::move(work),
                [this, finished = std::move(finished)](const gui::TJobOutcome& outcome) {
                    statementMilliseconds_ = runClock_.elapsed();
-                   SetBusy(false);
+                   busyDelay_.stop();
+                   Results->SetRunning(false);
+                   ShowBusy(false);
                    finished(outcome);
                },
                cancelGraceMs);
@@ -427,17 +436,17 @@ void TForm1::FinishReadAll(const gui::TJobOutcome& outcome, TRunResult& result)
                              QStringLiteral(", no more can be read"));
 }
 
-void TForm1::SetBusy(bool busy)
+void TForm1::ShowBusy(bool busy)
 {
     for (QWidget* widget : {static_cast<QWidget*>(Run_Query_UIButton), static_cast<QWidget*>(Run_Script_UIButton),
                             static_cast<QWidget*>(Export_UIButton), static_cast<QWidget*>(Database_ComboBox)})
         widget->setEnabled(!busy);
     Cancel_UIButton->setEnabled(busy);
     TransactionBar->SetBusy(busy);
-    Results->SetRunning(busy);
     if (busy) {
         Results->setCursor(Qt::BusyCursor);
         runTimer_.start();
+        ShowRunning();
     } else {
         Results->unsetCursor();
         runTimer_.stop();

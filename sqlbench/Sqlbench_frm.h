@@ -112,7 +112,8 @@ private:
     void StartReadAll();
     void FinishReadAll(const gui::TJobOutcome& outcome, TRunResult& result);
     void FinishExport(const gui::TJobOutcome& outcome, const QString& fileName);
-    void SetBusy(bool busy);
+    // The controls a job leaves off, the busy cursor and the status line's clock.
+    void ShowBusy(bool busy);
     void ShowRunning();
     void ReportError(const std::exception_ptr& error);
     // Puts the editor's cursor on a statement of the run, or on the line and
@@ -145,4 +146,5 @@ private:
     QProgressDialog* exportProgress_ = nullptr;
     QElapsedTimer runClock_;
     QTimer runTimer_; // the status line's clock while a run is on
+    QTimer busyDelay_; // shows a plan job busy once it takes longer than a moment
 };

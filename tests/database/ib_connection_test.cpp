@@ -6,6 +6,7 @@
 #include "FbClient.h"
 #include "process.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
@@ -134,4 +135,33 @@ TEST(IBDatabase, NonRootUserCanUseTheEmbeddedEngine)
         options);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// A cancel from another thread (the window's, while a job closes its
+// connection) waits for the close rather than reach a freed handle.
+TEST(IBDatabase, ACancelRacingTheCloseNeverReachesAFreedHandle)
+{
+    TestDatabase db("CREATE TABLE P (ID INTEGER);");
+    TIBDatabase database;
+    database.SetDatabaseName(db.location());
+    std::atomic<bool> closing{true};
+    std::atomic<long> cancels{0};
+    std::thread canceller([&] {
+        while (closing) {
+            database.CancelOperation();
+            ++cancels;
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        database.Open();
+        try {
+            database.Close();
+        } catch (const EIBInterBaseError&) {
+            database.ForceClose(); // the cancel reached the detach itself
+        }
+    }
+    closing = false;
+    canceller.join();
+    EXPECT_FALSE(database.Connected());
+    EXPECT_GT(cancels, 100);
 }

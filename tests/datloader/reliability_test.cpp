@@ -36,6 +36,7 @@ TEST_F(ReliabilityTest, FileReplacedWhileItIsReadLoadsRecordsAndKeysOfOneVersion
 // One Modify load of its own session, run on a thread of its own.
 struct TConcurrentLoad {
     std::string File;
+    int LockTimeout = 3;
     TktMemoryTextControl Memo;
     std::optional<TChildDataModule> Session;
     std::optional<TLoaderCore> Core;
@@ -46,7 +47,7 @@ struct TConcurrentLoad {
         Session.emplace();
         Core.emplace(Memo, *Session);
         Core->CommitEvery = 1000;
-        Core->LockTimeout = 3;
+        Core->LockTimeout = LockTimeout;
         try {
             Core->ktFile_IO1.OpenFile(File);
             Core->PumpTables();
@@ -70,6 +71,8 @@ TEST_F(ReliabilityTest, LoadsLockingEachOthersRowsFailLocatedAndNeverSkipADuplic
     TConcurrentLoad loads[2];
     loads[0].File = files_.file("up.dat");
     loads[1].File = files_.file("down.dat");
+    // Locked in a circle, the first gives up and rolls back; the second then goes on.
+    loads[1].LockTimeout = 30;
     testsupport::writeFile(loads[0].File, up);
     testsupport::writeFile(loads[1].File, down);
     Firebird_Location().GetDatabasePath("Test"); // read once, before the threads share it

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -201,6 +203,32 @@ TEST_F(BackgroundJob, AReplacedOrAbandonedJobsLateOutcomeIsDropped)
     QTest::qWait(100);
     EXPECT_FALSE(outcome.has_value());
     EXPECT_EQ(firstFinished, 0);
+}
+
+// Jobs one after another run on the one worker the job object keeps, and
+// what a job holds is let go before its outcome comes back.
+TEST_F(BackgroundJob, JobsShareOneWorkerThatLetsGoOfEachJobBeforeItsOutcome)
+{
+    std::vector<int> jobsOnTheirThread;
+    for (int i = 0; i < 3; ++i) {
+        outcome.reset();
+        auto held = std::make_shared<int>(i);
+        std::weak_ptr<int> watch = held;
+        bool heldAtOutcome = true;
+        job.Start(
+            database,
+            [&jobsOnTheirThread, held = std::move(held)] {
+                thread_local int jobsOnThisThread = 0;
+                jobsOnTheirThread.push_back(++jobsOnThisThread);
+            },
+            [&](const gui::TJobOutcome& o) {
+                heldAtOutcome = !watch.expired();
+                outcome = o;
+            });
+        WaitForOutcome();
+        EXPECT_FALSE(heldAtOutcome) << "job " << i;
+    }
+    EXPECT_EQ(jobsOnTheirThread, (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace
