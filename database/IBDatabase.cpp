@@ -20,6 +20,19 @@ const char* const kTableNamesSql =
 const char* const kFieldNamesSql =
     "Select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? order by RDB$FIELD_POSITION";
 
+// The first cell of each row, trailing blanks removed (names come padded).
+std::vector<std::string> TrimmedFirstCells(const std::vector<TRow>& rows)
+{
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const TRow& row : rows) {
+        std::string name = row.at(0).Data;
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 std::string EnvironmentOr(const char* name, const std::string& fallback)
 {
     const char* value = std::getenv(name);
@@ -238,6 +251,16 @@ std::vector<std::string> TIBDatabase::GetFieldNames(const std::string& relation)
     return CatalogueNames(kFieldNamesSql, {TFbParam{TFieldValue{false, relation}}});
 }
 
+std::vector<std::string> TIBDatabase::GetTableNames(TIBTransaction& Transaction)
+{
+    return CatalogueNames(kTableNamesSql, {}, Transaction);
+}
+
+std::vector<std::string> TIBDatabase::GetFieldNames(const std::string& relation, TIBTransaction& Transaction)
+{
+    return CatalogueNames(kFieldNamesSql, {TFbParam{TFieldValue{false, relation}}}, Transaction);
+}
+
 std::vector<std::string> TIBDatabase::CatalogueNames(const char* sql, const std::vector<TFbParam>& params)
 {
     Open();
@@ -253,13 +276,16 @@ std::vector<std::string> TIBDatabase::CatalogueNames(const char* sql, const std:
         fbclient::RollbackForced(transaction);
         throw;
     }
-    std::vector<std::string> names;
-    for (const TRow& row : rows) {
-        std::string name = row.at(0).Data;
-        name.erase(name.find_last_not_of(' ') + 1);
-        names.push_back(name);
-    }
-    return names;
+    return TrimmedFirstCells(rows);
+}
+
+std::vector<std::string> TIBDatabase::CatalogueNames(const char* sql, const std::vector<TFbParam>& params,
+                                                     TIBTransaction& transaction)
+{
+    Open();
+    if (!transaction.InTransaction())
+        transaction.StartTransaction();
+    return TrimmedFirstCells(SelectAll(FAttachment, transaction.CheckedHandle(), sql, params));
 }
 
 void TIBDatabase::AddTransaction(TIBTransaction* t) { FTransactions.push_back(t); }

@@ -64,6 +64,10 @@ public:
     // The columns of a table or view, in their order, trailing blanks removed;
     // none for an unknown name. Read the same way.
     std::vector<std::string> GetFieldNames(const std::string& relation);
+    // The same, read in Transaction (started when it is not active), which
+    // then sees them in the same view of the database as its later reads.
+    std::vector<std::string> GetTableNames(TIBTransaction& Transaction);
+    std::vector<std::string> GetFieldNames(const std::string& relation, TIBTransaction& Transaction);
 
     // The client library's handle, null when not connected.
     Firebird::IAttachment* Handle() const { return FAttachment; }
@@ -89,6 +93,8 @@ private:
     void FillAttachParameters(TParameterBlock& dpb) const;
     // The first column of a catalogue query, read in a transaction of its own.
     std::vector<std::string> CatalogueNames(const char* sql, const std::vector<TFbParam>& params);
+    std::vector<std::string> CatalogueNames(const char* sql, const std::vector<TFbParam>& params,
+                                            TIBTransaction& transaction);
 
     std::string FDatabaseName;
     std::string FUserName;

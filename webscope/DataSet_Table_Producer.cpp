@@ -20,6 +20,16 @@ const TField* FieldNamed(const TDataSet& dataSet, const std::string& name)
     return nullptr;
 }
 
+constexpr size_t kChunkSize = 60 * 1024;
+
+// Room for a chunk and the row that ends it.
+std::string NewChunk()
+{
+    std::string chunk;
+    chunk.reserve(kChunkSize + 4096);
+    return chunk;
+}
+
 } // namespace
 
 void TDataSetTableProducer::RebuildColumns()
@@ -33,20 +43,44 @@ void TDataSetTableProducer::RebuildColumns()
     }
 }
 
-void TDataSetTableProducer::AppendCell(TTextPieces& html, const char* tag, int row, int column,
-                                       std::string cellData)
+void TDataSetTableProducer::AppendCell(std::string& html, const char* tag, int row, int column)
 {
-    TCellAttributes attributes;
+    FAttributes = TCellAttributes();
     if (OnFormatCell)
-        OnFormatCell(*this, row, column, attributes, cellData);
-    std::string cell = std::string("<") + tag;
-    AppendAttribute(cell, "BgColor", attributes.BgColor);
-    AppendAttribute(cell, "Align", attributes.Align);
-    AppendAttribute(cell, "VAlign", attributes.VAlign);
-    if (!attributes.CustomAttrs.empty())
-        cell.append(" ").append(attributes.CustomAttrs);
-    cell.append(">").append(cellData).append("</").append(tag).append(">");
-    html += std::move(cell);
+        OnFormatCell(*this, row, column, FAttributes, FCellData);
+    html.append("<").append(tag);
+    AppendAttribute(html, "BgColor", FAttributes.BgColor);
+    AppendAttribute(html, "Align", FAttributes.Align);
+    AppendAttribute(html, "VAlign", FAttributes.VAlign);
+    if (!FAttributes.CustomAttrs.empty())
+        html.append(" ").append(FAttributes.CustomAttrs);
+    html.append(">").append(FCellData).append("</").append(tag).append(">");
+}
+
+// The rows are written into chunks of about kChunkSize bytes, each of which
+// the table takes over whole.
+void TDataSetTableProducer::AppendRows(TTextPieces& table, std::string& chunk)
+{
+    for (int row = 1; !DataSet->Eof(); ++row) {
+        if (MaxRows >= 0 && row > MaxRows) {
+            FRowsLeft = true;
+            break;
+        }
+        chunk += "<TR>";
+        for (size_t c = 0; c < FFields.size(); ++c) {
+            if (FFields[c])
+                FCellData = FFields[c]->DisplayText();
+            else
+                FCellData.clear();
+            AppendCell(chunk, "TD", row, int(c));
+        }
+        chunk += "</TR>\r\n";
+        if (chunk.size() >= kChunkSize) {
+            table += std::move(chunk);
+            chunk = NewChunk();
+        }
+        DataSet->Next();
+    }
 }
 
 TTextPieces TDataSetTableProducer::Content()
@@ -60,33 +94,26 @@ TTextPieces TDataSetTableProducer::Content()
     if (!proceed || !DataSet || !DataSet->Active())
         return {};
 
-    std::vector<const TField*> fields;
+    FFields.clear();
     for (const THTMLTableColumn& column : FColumns)
-        fields.push_back(FieldNamed(*DataSet, column.FieldName));
+        FFields.push_back(FieldNamed(*DataSet, column.FieldName));
 
-    TTextPieces html;
-    html += "<Table";
+    TTextPieces table;
+    std::string chunk = NewChunk();
+    chunk += "<Table";
     if (Border >= 0)
-        html += " Border=" + std::to_string(Border);
-    html += ">\r\n<TR>";
-    for (size_t c = 0; c < FColumns.size(); ++c)
-        AppendCell(html, "TH", 0, int(c), FColumns[c].Title);
-    html += "</TR>\r\n";
-    if (DataSet->State() == TDataSetState::dsBrowse) {
-        for (int row = 1; !DataSet->Eof(); ++row) {
-            if (MaxRows >= 0 && row > MaxRows) {
-                FRowsLeft = true;
-                break;
-            }
-            html += "<TR>";
-            for (size_t c = 0; c < fields.size(); ++c)
-                AppendCell(html, "TD", row, int(c), fields[c] ? fields[c]->DisplayText() : std::string());
-            html += "</TR>\r\n";
-            DataSet->Next();
-        }
+        chunk += " Border=" + std::to_string(Border);
+    chunk += ">\r\n<TR>";
+    for (size_t c = 0; c < FColumns.size(); ++c) {
+        FCellData = FColumns[c].Title;
+        AppendCell(chunk, "TH", 0, int(c));
     }
-    html += "</Table>";
-    return html;
+    chunk += "</TR>\r\n";
+    if (DataSet->State() == TDataSetState::dsBrowse)
+        AppendRows(table, chunk);
+    chunk += "</Table>";
+    table += std::move(chunk);
+    return table;
 }
 
 } // namespace webscope

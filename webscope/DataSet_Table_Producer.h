@@ -9,6 +9,7 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 
 namespace webscope {
 
@@ -50,10 +51,16 @@ public:
     bool RowsLeft() const { return FRowsLeft; }
 
 private:
-    void AppendCell(TTextPieces& html, const char* tag, int row, int column, std::string cellData);
+    // Appends the cell holding FCellData, as the handler formats it.
+    void AppendCell(std::string& html, const char* tag, int row, int column);
+    void AppendRows(TTextPieces& table, std::string& chunk);
 
     std::vector<THTMLTableColumn> FColumns;
+    std::vector<const TField*> FFields; // the data set's field of each column, if any
     bool FRowsLeft = false;
+    // Reused from cell to cell: a table of many rows allocates little.
+    std::string FCellData;
+    TCellAttributes FAttributes;
 };
 
 } // namespace webscope

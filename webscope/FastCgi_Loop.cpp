@@ -6,6 +6,7 @@
 #include <fastcgi.h>
 #include <fcgiapp.h>
 #include <fcgio.h>
+#include <malloc.h>
 #include <istream>
 #include <ostream>
 #include <poll.h>
@@ -16,6 +17,8 @@
 
 namespace webscope {
 namespace {
+
+constexpr int kKeptHeap = 16 * 1024 * 1024;
 
 // Waits for SIGTERM and SIGINT on a thread of its own: the engine, which
 // handles both itself once loaded, never sees them, and the loop learns of
@@ -116,6 +119,10 @@ bool StartedForFastCgi()
 
 int RunFastCgiLoop(const TWebModuleFactory& CreateModule)
 {
+    // Each request allocates and frees about the same memory again: keeping
+    // it (up to a bound) spares giving it back and faulting it in anew.
+    mallopt(M_MMAP_THRESHOLD, kKeptHeap / 2);
+    mallopt(M_TRIM_THRESHOLD, kKeptHeap);
     TTerminationWatch termination;
     FCGX_Request request;
     if (FCGX_Init() != 0 || FCGX_InitRequest(&request, FCGI_LISTENSOCK_FILENO, 0) != 0)

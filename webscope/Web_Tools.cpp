@@ -5,26 +5,45 @@
 #include <cctype>
 
 namespace webscope {
+namespace {
+
+const char hex[] = "0123456789ABCDEF";
+
+// The reference a byte of text is written as in HTML; null when it stays.
+const char* HtmlReference(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\0': return "&#xFFFD;"; // a NUL never reaches the page raw
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+// Runs of plain bytes are copied whole.
+void AppendHTML_Encoded(std::string& Html, std::string_view Text)
+{
+    size_t plain = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char* reference = HtmlReference(Text[i]);
+        if (!reference)
+            continue;
+        Html.append(Text.substr(plain, i - plain)).append(reference);
+        plain = i + 1;
+    }
+    Html.append(Text.substr(plain));
+}
 
 std::string HTML_Encode(std::string_view Text)
 {
     std::string result;
     result.reserve(Text.size());
-    for (char c : Text) {
-        switch (c) {
-        case '&': result += "&amp;"; break;
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '"': result += "&quot;"; break;
-        case '\0': result += "&#xFFFD;"; break; // a NUL never reaches the page raw
-        default: result += c;
-        }
-    }
+    AppendHTML_Encoded(result, Text);
     return result;
-}
-
-namespace {
-const char hex[] = "0123456789ABCDEF";
 }
 
 std::string URL_Encode(std::string_view Text)

@@ -11,6 +11,8 @@ namespace webscope {
 // Replaces &, <, > and " by their character references, and a NUL by that of
 // the replacement character.
 std::string HTML_Encode(std::string_view Text);
+// The same, appended to Html.
+void AppendHTML_Encoded(std::string& Html, std::string_view Text);
 
 // Text as a form field's value in a URL: letters, digits and "-_.~" stay,
 // every other byte becomes %XX.

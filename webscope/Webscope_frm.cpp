@@ -270,10 +270,12 @@ void TWebModule1::Connect_to_Database(std::string Name)
         TakeKeptSession(Name);
         Child_DataModule->SetDatabaseAlias(Name);
         Current_Database = Name;
+        FTablesRead.reset();
+        FTablesError = nullptr;
         Table_List->Clear();
         if (Connected()) {
             try {
-                *Table_List = *Child_DataModule->ListTables();
+                *Table_List = TablesOfDatabase();
             } catch (...) {
                 Table_List->Clear();
             }
@@ -283,10 +285,28 @@ void TWebModule1::Connect_to_Database(std::string Name)
     }
     if (Connected())
         Program_Trace += "<li>The database is connected\r\n<li>Current_Table = " + HTML_Encode(Current_Table) + CRLF +
-                         "<li> Available tables = " + HTML_Encode(CommaText(*Child_DataModule->ListTables())) + CRLF;
+                         "<li> Available tables = " + HTML_Encode(CommaText(TablesOfDatabase())) + CRLF;
     else
         Program_Trace += "<li>The database is NOT connected\r\n";
     Program_Trace += "</ul>";
+}
+
+// Read in the request's read-only transaction, which the select then uses
+// too: the page shows one view of the database.
+const TStringList& TWebModule1::TablesOfDatabase()
+{
+    if (FTablesError)
+        std::rethrow_exception(FTablesError);
+    if (!FTablesRead) {
+        try {
+            FTablesRead = std::make_unique<TStringList>(
+                Child_DataModule->IBDatabase_Basic->GetTableNames(*Child_DataModule->IBTransaction_Query_Basic));
+        } catch (...) {
+            FTablesError = std::current_exception();
+            throw;
+        }
+    }
+    return *FTablesRead;
 }
 
 // A session kept from an earlier request on the alias's database replaces
@@ -345,7 +365,11 @@ bool TWebModule1::IsListedTable(const std::string& Name) const
 
 bool TWebModule1::IsColumnOfCurrentTable(const std::string& Name)
 {
-    return !Name.empty() && IsListedTable(Current_Table) && Holds(*Child_DataModule->ListFields(Current_Table), Name);
+    if (Name.empty() || !IsListedTable(Current_Table))
+        return false;
+    const std::vector<std::string> columns =
+        Child_DataModule->IBDatabase_Basic->GetFieldNames(Current_Table, *Child_DataModule->IBTransaction_Query_Basic);
+    return std::find(columns.begin(), columns.end(), Name) != columns.end();
 }
 
 void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& TagString,
@@ -468,7 +492,10 @@ void TWebModule1::DataSetTableProducer1FormatCell(TDataSetTableProducer&, int Ce
     if (CellData.empty())
         CellData = " ";
     if (CellRow > 0) {
-        CellData = "<pre>" + HTML_Encode(CellData) + "</pre>";
+        FCellHtml.assign("<pre>");
+        AppendHTML_Encoded(FCellHtml, CellData);
+        FCellHtml.append("</pre>");
+        CellData.swap(FCellHtml);
         return;
     }
     std::string button = "<button onclick=\"Button_Clicked('" + JavaScript_Encode(CellData) + "')\">";

@@ -11,6 +11,7 @@
 #include "Table_Paging.h"
 #include "Webscope_Settings.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,7 @@ private:
     std::string Link(const std::string& Text, const std::string& PageFields) const;
     std::string PageLinks() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
+    const TStringList& TablesOfDatabase();
     bool IsListedTable(const std::string& Name) const;
     bool IsColumnOfCurrentTable(const std::string& Name);
     static void UseReadOnlyQueries(TIBTransaction& Transaction);
@@ -68,6 +70,11 @@ private:
     bool Connected() const;
 
     TSessionKeeper* FKeeper;
+    // The database's tables as this request read them, once, in its own
+    // transaction; or the error of that read, raised again at each use.
+    std::unique_ptr<TStringList> FTablesRead;
+    std::exception_ptr FTablesError;
+    std::string FCellHtml; // a data cell's page text, reused from cell to cell
 };
 
 // The names as comma-separated text: a name holding a blank, a control

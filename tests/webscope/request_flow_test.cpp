@@ -289,22 +289,26 @@ TEST_F(WebscopeRequest, PageIsUtf8WithItsCharsetNamed)
                              .table = table({"NAME", "OLD"}, {{"M\xC3\xBCller GmbH", "Caf\xC3\xA9"}})}));
 }
 
-// A connection lost while the alias list is filled frames that list itself.
-TEST_F(WebscopeRequest, DatabaseErrorInTheAliasListFramesTheList)
+// A request lists the tables once, in the transaction its select then runs
+// in: the list is the only statement prepared before the select, and a
+// connection lost while it is read ends the action where the trace would
+// name the tables.
+TEST_F(WebscopeRequest, TheTablesAreListedOnceARequest)
 {
     TestDatabase parts(kPartsSchema);
     Aliases({{"Main", parts.location()}});
-    // Prepares: two table lists while connecting, the select, then the alias list's table list.
-    std::string response = Run({.method = "GET", .env = {{"SUITE_FAULT", "prepare:4:before:connection shutdown"}}},
-                               kWebscopeWithFaultSeam);
-    EXPECT_NE(response.find("<!frame>\r\n<hr><p>" + select("Databases", {"Main"}, 0) +
-                            "\r\n<input type=\"hidden\" name=\"Old_Database\" value=\"Main\" >\r\n"
-                            "<hr><p><br>{WebModuleCreate}\r\n"),
-              std::string::npos)
-        << response;
-    EXPECT_NE(response.find("<p><font color=red>database error </font><p>\r\n"
-                            "<SELECT name=\"tables\""),
-              std::string::npos);
+    auto withFault = [&](const std::string& fault) {
+        return Run({.method = "GET", .env = {{"SUITE_FAULT", fault}}}, kWebscopeWithFaultSeam);
+    };
+    const std::string page = Run({.method = "GET"}, kWebscopeWithFaultSeam);
+    ASSERT_NE(page.find("<TD><pre>"), std::string::npos) << page;
+    EXPECT_EQ(withFault("prepare:3:before:connection shutdown"), page);
+
+    std::string lost = withFault("prepare:1:before:connection shutdown");
+    EXPECT_TRUE(lost.ends_with("<li>The default database = Main\r\n"
+                               "<ul><li>Exception - Most likely do to a Delphi 5 IBX design problem\r\n</ul> \r\n"))
+        << lost;
+    EXPECT_EQ(lost.find("<SELECT"), std::string::npos) << lost;
 }
 
 TEST_F(WebscopeRequest, UnopenedDatabaseAddsItsMessageToTheWarning)
