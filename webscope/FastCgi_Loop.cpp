@@ -1,5 +1,7 @@
 #include "FastCgi_Loop.h"
 
+#include "FastCgi_Output.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -71,8 +73,8 @@ private:
 class TFastCgiExchange {
 public:
     explicit TFastCgiExchange(FCGX_Request& Request)
-        : FRequest(Request), FInputBuffer(Request.in), FOutputBuffer(Request.out), FInput(&FInputBuffer),
-          FOutput(&FOutputBuffer)
+        : FRequest(Request), FInputBuffer(Request.in), FOutputBuffer(Request.ipcFd, Request.requestId),
+          FInput(&FInputBuffer), FOutput(&FOutputBuffer)
     {
     }
     ~TFastCgiExchange() { Finish(); }
@@ -104,7 +106,7 @@ private:
 
     FCGX_Request& FRequest;
     fcgi_streambuf FInputBuffer;
-    fcgi_streambuf FOutputBuffer;
+    TFastCgiOutput FOutputBuffer;
     std::istream FInput;
     std::ostream FOutput;
     bool FFinished = false;
