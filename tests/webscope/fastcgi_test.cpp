@@ -133,6 +133,13 @@ TEST(WebscopeFastCgi, AnswersEachRequestAsTheCgiModeDoes)
          {"POST", {}, "Databases=Main&Old_Database=Main&tables=PARTS"},
          "<TD><pre>nut</pre></TD>",
          [&] { std::filesystem::rename(moved, parts.path()); }},
+        {"a page longer than a FastCGI record",
+         {"POST", {}, "Databases=Served&Old_Database=Served&tables=BINS"},
+         "<TD><pre>r3999</pre></TD>",
+         [&] {
+             bins.isql("SET TERM ^;\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 4000) DO BEGIN "
+                       "INSERT INTO BINS VALUES ('r' || :I); I = I + 1; END END^\nSET TERM ;^\nCOMMIT;\n");
+         }},
     };
     for (const Step& step : steps) {
         if (step.before)
