@@ -192,6 +192,7 @@ void TIBDatabase::CloseConnection(bool force)
     }
     for (TIBTransaction* t : std::vector<TIBTransaction*>(FTransactions))
         t->EndForced();
+    FCatalogueStatements.clear();
     const std::lock_guard<std::mutex> detaching(FDetaching);
     if (force) {
         fbclient::DetachForced(FAttachment);
@@ -285,7 +286,19 @@ std::vector<std::string> TIBDatabase::CatalogueNames(const char* sql, const std:
     Open();
     if (!transaction.InTransaction())
         transaction.StartTransaction();
-    return TrimmedFirstCells(SelectAll(FAttachment, transaction.CheckedHandle(), sql, params));
+    std::unique_ptr<TFbStatement>& statement = FCatalogueStatements[sql];
+    try {
+        if (!statement)
+            statement = std::make_unique<TFbStatement>(FAttachment, transaction.CheckedHandle(), sql);
+        statement->OpenCursor(transaction.CheckedHandle(), params);
+        std::vector<TRow> rows;
+        while (statement->Fetch(1000, rows)) {
+        }
+        return TrimmedFirstCells(rows);
+    } catch (...) {
+        statement.reset(); // prepared anew next time
+        throw;
+    }
 }
 
 void TIBDatabase::AddTransaction(TIBTransaction* t) { FTransactions.push_back(t); }

@@ -1,6 +1,8 @@
 #pragma once
 // A connection to one Firebird database.
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@ class IAttachment;
 class TIBTransaction;
 class TIBCustomDataSet;
 class TParameterBlock;
+class TFbStatement;
 struct TFbParam;
 
 class TIBDatabase {
@@ -66,6 +69,7 @@ public:
     std::vector<std::string> GetFieldNames(const std::string& relation);
     // The same, read in Transaction (started when it is not active), which
     // then sees them in the same view of the database as its later reads.
+    // Their statements stay prepared while connected, for the next read.
     std::vector<std::string> GetTableNames(TIBTransaction& Transaction);
     std::vector<std::string> GetFieldNames(const std::string& relation, TIBTransaction& Transaction);
 
@@ -106,4 +110,5 @@ private:
     TIBTransaction* FDefaultTransaction = nullptr;
     std::vector<TIBTransaction*> FTransactions;
     std::vector<TIBCustomDataSet*> FDataSets;
+    std::map<std::string, std::unique_ptr<TFbStatement>> FCatalogueStatements; // by their text
 };

@@ -75,6 +75,34 @@ TEST(IBTransaction, CommitClosesItsDataSetsAndReleasesTheirStatements)
     EXPECT_EQ(c.Database.GetTableNames(), (std::vector<std::string>{"P"}));
 }
 
+// The names read in a given transaction are those of its snapshot; their
+// statements, kept prepared, read each new transaction's view and keep no
+// table from being dropped.
+TEST(IBTransaction, CatalogueReadInATransactionSeesItsSnapshot)
+{
+    TestDatabase db(kSchema);
+    IBConnection c(db.location());
+    TIBTransaction request;
+    request.SetDefaultDatabase(&c.Database);
+    request.SetReadOnly(true);
+    const std::vector<std::string> before{"P", "GONE"};
+    EXPECT_EQ(c.Database.GetTableNames(request), before);
+    EXPECT_TRUE(request.Active());
+    EXPECT_EQ(c.Database.GetFieldNames("P", request), std::vector<std::string>{"ID"});
+
+    IBConnection other(db.location());
+    other.Exec("CREATE TABLE ADDED (ID INTEGER)");
+    other.Transaction.Commit();
+    other.Exec("DROP TABLE GONE");
+    other.Transaction.Commit();
+    EXPECT_EQ(c.Database.GetTableNames(request), before);
+    request.Rollback();
+    EXPECT_EQ(c.Database.GetTableNames(request), (std::vector<std::string>{"P", "ADDED"}));
+
+    c.Database.Close();
+    EXPECT_EQ(c.Database.GetTableNames(request), (std::vector<std::string>{"P", "ADDED"})); // connects again
+}
+
 TEST(IBTransaction, OrdinaryCloseCommitsAndForcedCloseDropsEverything)
 {
     TestDatabase db(kSchema);
