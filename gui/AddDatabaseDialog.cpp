@@ -28,15 +28,6 @@ QString ProposedAlias(const QString& location)
     return QFileInfo(location).completeBaseName();
 }
 
-// Restores the cursor however the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 TAddDatabaseDialog::TAddDatabaseDialog(QWidget* parent) : QDialog(parent)
@@ -102,25 +93,41 @@ void TAddDatabaseDialog::LocationEdited()
     Result_Label->clear();
 }
 
-bool TAddDatabaseDialog::TestConnectionClick()
+void TAddDatabaseDialog::TestConnectionClick()
 {
-    const std::string location = Location_Edit->text().trimmed().toStdString();
-    if (location.empty()) {
+    const QString location = Location_Edit->text().trimmed();
+    if (location.isEmpty()) {
         ShowResult(QStringLiteral("Give the database's location first."), true);
-        return false;
+        return;
+    }
+    if (Job_.Running())
+        return;
+    Probe_.SetDatabaseName(location.toStdString());
+    Test_Button->setEnabled(false);
+    ShowResult(QStringLiteral("Connecting…"), false);
+    Job_.Start(
+        Probe_,
+        [this] {
+            Probe_.Open();
+            Probe_.ForceClose();
+        },
+        [this, location](const TJobOutcome& outcome) { ShowTestOutcome(location, outcome); });
+}
+
+void TAddDatabaseDialog::ShowTestOutcome(const QString& location, const TJobOutcome& outcome)
+{
+    Test_Button->setEnabled(true);
+    if (Location_Edit->text().trimmed() != location)
+        return; // the location changed meanwhile: the answer is not about it
+    if (!outcome.Error) {
+        ShowResult(QStringLiteral("Connected."), false);
+        return;
     }
     try {
-        const WaitCursor wait;
-        TIBDatabase database;
-        database.SetDatabaseName(location);
-        database.Open();
-        database.Close();
+        std::rethrow_exception(outcome.Error);
     } catch (const std::exception& e) {
         ShowResult(QStringLiteral("Could not connect: %1").arg(QString::fromStdString(e.what())), true);
-        return false;
     }
-    ShowResult(QStringLiteral("Connected."), false);
-    return true;
 }
 
 void TAddDatabaseDialog::AddClick()

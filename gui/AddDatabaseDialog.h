@@ -2,6 +2,9 @@
 // "Add Database…": a database file (.fdb) or host:path, the alias to call it
 // by, a connection test, and the alias file it is added to.
 
+#include "BackgroundJob.h"
+#include "IBDatabase.h"
+
 #include <QDialog>
 
 #include <string>
@@ -23,8 +26,9 @@ public:
 
     // --- gestures, also driven by tests
     void BrowseClick();
-    // Opens and closes a connection to the location; says how it went.
-    bool TestConnectionClick();
+    // Opens and closes a connection to the location off the window's thread;
+    // says "Connecting…" meanwhile, and then how it went.
+    void TestConnectionClick();
     // Adds the alias and closes; on an error the dialog stays open and says why.
     void AddClick();
 
@@ -40,10 +44,13 @@ public:
 private:
     void LocationEdited();
     void ShowResult(const QString& text, bool failed);
+    void ShowTestOutcome(const QString& location, const TJobOutcome& outcome);
 
     std::string AddedAlias_;
     // The name proposed from the file name until the user types one.
     bool AliasTyped_ = false;
+    TIBDatabase Probe_; // the connection test's attachment
+    TBackgroundJob Job_; // declared after Probe_: gone before it
 };
 
 // Opens the dialog; the alias added, or empty when cancelled.

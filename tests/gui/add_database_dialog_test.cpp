@@ -14,8 +14,53 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+// A listening socket on the loopback that accepts and never answers.
+class TSilentServer {
+public:
+    TSilentServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~TSilentServer()
+    {
+        Drop();
+        close(listener_);
+    }
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+
+    int Port() const { return port_; }
+    bool Accept()
+    {
+        accepted_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
+        return accepted_ >= 0;
+    }
+    // Closes the accepted connection.
+    void Drop()
+    {
+        if (accepted_ >= 0)
+            close(accepted_);
+        accepted_ = -1;
+    }
+
+private:
+    int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    int accepted_ = -1;
+    int port_ = 0;
+};
 
 using testsupport::readFile;
 using testsupport::TestDatabase;
@@ -34,6 +79,13 @@ protected:
     TktDialogsScope scope{scripted};
     std::unique_ptr<gui::TAddDatabaseDialog> shown;
     gui::TAddDatabaseDialog& dialog() { return *shown; }
+    // Clicks Test Connection and waits for its answer.
+    QString TestConnection()
+    {
+        QTest::mouseClick(dialog().Test_Button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog().Test_Button->isEnabled(); }, 120000));
+        return dialog().Result_Label->text();
+    }
 };
 
 TEST_F(AddDatabaseDialog, SaysWhichAliasFileItWrites)
@@ -50,8 +102,7 @@ TEST_F(AddDatabaseDialog, AChosenFileIsTestedAndAddedUnderTheNameProposedFromIt)
     const std::string proposed = dialog().Alias_Edit->text().toStdString();
     EXPECT_EQ(proposed, std::filesystem::path(database.path()).stem().string());
 
-    QTest::mouseClick(dialog().Test_Button, Qt::LeftButton);
-    EXPECT_EQ(dialog().Result_Label->text(), "Connected.");
+    EXPECT_EQ(TestConnection(), "Connected.");
 
     QTest::mouseClick(dialog().Add_Button, Qt::LeftButton);
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
@@ -74,11 +125,33 @@ TEST_F(AddDatabaseDialog, AFailedConnectionSaysWhyAndAddsNothing)
 {
     const std::string missing = database.folder() + "/missing.fdb";
     QTest::keyClicks(dialog().Location_Edit, missing.c_str());
-    QTest::mouseClick(dialog().Test_Button, Qt::LeftButton);
-    const QString result = dialog().Result_Label->text();
+    const QString result = TestConnection();
     EXPECT_TRUE(result.startsWith("Could not connect: ")) << result.toStdString();
     EXPECT_TRUE(result.contains(QString::fromStdString(missing))) << result.toStdString();
     EXPECT_EQ(readFile(BesidePrograms()), "; mine\r\n[Databases]\r\nstock = /srv/stock.fdb\r\n");
+}
+
+// A server that accepts the connection and never answers: the dialog goes
+// on taking keys while the test waits, and says why once the server goes.
+TEST_F(AddDatabaseDialog, AStalledServerLeavesTheDialogAnsweringUntilTheTestEnds)
+{
+    TSilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    const std::string location = "127.0.0.1/" + std::to_string(silent.Port()) + ":/srv/stock.fdb";
+    QTest::keyClicks(dialog().Location_Edit, location.c_str());
+    QTest::mouseClick(dialog().Test_Button, Qt::LeftButton);
+    EXPECT_EQ(dialog().Result_Label->text(), "Connecting…");
+    EXPECT_FALSE(dialog().Test_Button->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accept(); }, 60000));
+    dialog().Alias_Edit->clear();
+    QTest::keyClicks(dialog().Alias_Edit, "Stock");
+    EXPECT_EQ(dialog().Alias_Edit->text(), "Stock");
+    EXPECT_EQ(dialog().Result_Label->text(), "Connecting…");
+
+    silent.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().Test_Button->isEnabled(); }, 120000));
+    const QString result = dialog().Result_Label->text();
+    EXPECT_TRUE(result.startsWith("Could not connect: ")) << result.toStdString();
 }
 
 TEST_F(AddDatabaseDialog, AnAliasThatCannotBeAddedKeepsTheDialogOpenWithTheReason)
