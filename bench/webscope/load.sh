@@ -11,9 +11,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 source "$(dirname "$0")/site.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
 clients=${CLIENTS:-32}
 duration=${SECONDS_:-30}
 rows=1000

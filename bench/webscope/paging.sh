@@ -11,9 +11,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 source "$(dirname "$0")/site.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
 runs=5
 rows=1000000
 page_size=100

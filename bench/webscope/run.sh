@@ -14,9 +14,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 source "$(dirname "$0")/site.sh"
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=${BUILD_DIR:-$root/build}
 runs=5
 sizes=(0 1000 10000 100000)
 

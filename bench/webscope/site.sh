@@ -1,7 +1,12 @@
-# Shared by Webscope's benchmarks (source it after ../common.sh, with root and
-# build set): builds the program, starts the local Firebird server, makes
-# the work folder $work (removed at exit with the site served from it),
-# picks a free $port (or $PORT) and exports the server login.
+# Shared by Webscope's benchmarks (source it after ../common.sh): sets $here
+# (the calling script's folder), $root and $build. prepare_served_bench
+# builds the program, starts the local Firebird server, makes the work folder
+# $work (removed at exit with the site served from it), picks a free $port
+# (or $PORT) and exports the server login.
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
 prepare_served_bench() { # name of the work folder
   cmake --build "$build" --target webscope -j2 >/dev/null
   bash "$root/scripts/firebird-server.sh" start >/dev/null

@@ -72,6 +72,26 @@ protected:
         return Trim(colours);
     }
 
+    // A run with some options, and what it must end with.
+    struct TOptionCase {
+        std::vector<std::string> options;
+        int exitCode;
+        const char* colours; // the codes in COLOURS afterwards
+        const char* said;    // part of what it wrote
+    };
+    // Runs `command` with each case's options added.
+    void RunCases(const std::vector<std::string>& command, const std::vector<TOptionCase>& cases)
+    {
+        for (const TOptionCase& c : cases) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const ProcessResult result = Run(args);
+            EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+            EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
+            EXPECT_EQ(ColourCodes(), c.colours);
+        }
+    }
+
     TestDatabase db_;
     TempFolder program_;
     TempFolder data_;
@@ -204,49 +224,25 @@ TEST_F(CommandLineTest, CsvFileIsReadOnceAsAStreamSoAPipeLoadsWhole)
 TEST_F(CommandLineTest, CsvFileIsLoadedIntoTheTableNamedAndItsExitStatusTellsOfRejects)
 {
     testsupport::writeFile(data_.file("colours.csv"), "CODE;NAME\r\nR;Red\r\nTOOLONG;Bad\r\nG;Green\r\n");
-    const struct {
-        std::vector<std::string> options;
-        int exitCode;
-        const char* colours;
-        const char* said;
-    } cases[] = {
-        {{"/check"}, 1, "", "line 3: "},
-        {{}, 1, "R", "COLOURS, line 3: TOOLONG;Bad"},
-        {{"/clear", "/rejects", "rejects.csv"}, 5, "G R", "COLOURS: 2 rows inserted or updated"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"/in", "colours.csv", "/alias", "Test", "/table", "COLOURS", "/delimiter", ";"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const ProcessResult result = Run(args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
-        EXPECT_EQ(ColourCodes(), c.colours);
-    }
+    RunCases({"/in", "colours.csv", "/alias", "Test", "/table", "COLOURS", "/delimiter", ";"},
+             {
+                 {{"/check"}, 1, "", "line 3: "},
+                 {{}, 1, "R", "COLOURS, line 3: TOOLONG;Bad"},
+                 {{"/clear", "/rejects", "rejects.csv"}, 5, "G R", "COLOURS: 2 rows inserted or updated"},
+             });
 }
 
 TEST_F(CommandLineTest, DataFileCheckAndRejectsEndWithTheStatusTheLoadWouldHave)
 {
     testsupport::writeFile(data_.file("colours.dat"),
                            "[Database]\r\nalias = Test\r\n[COLOURS]\r\nCODE\tNAME\r\nR\tRed\r\nTOOLONG\tBad\r\nG\tGreen\r\n");
-    const struct {
-        std::vector<std::string> options;
-        int exitCode;
-        const char* colours;
-        const char* said;
-    } cases[] = {
+    RunCases({"/in", "colours.dat"},
+             {
         {{"/check"}, 1, "", "The check found 1 problem and loaded nothing:\r\nCOLOURS, line 6: arithmetic exception"},
         {{"/check", "/rejects", "rejects.dat"}, 5, "", "COLOURS, line 6: "},
         {{"/rejects", "rejects.dat"}, 5, "G R", "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
                                                 "0 records with a wrong number of values skipped, 1 record rejected"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"/in", "colours.dat"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const ProcessResult result = Run(args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_NE((result.err + result.out).find(c.said), std::string::npos) << result.err << result.out;
-        EXPECT_EQ(ColourCodes(), c.colours);
-    }
+             });
     EXPECT_NE(testsupport::readFile(data_.file("rejects.dat")).find("TOOLONG\tBad\r\n// COLOURS, line 6: "),
               std::string::npos);
 }

@@ -32,35 +32,36 @@ inline const char* const PartsSchema =
     "INSERT INTO PARTS VALUES (3, 'washer', 'zinc');"
     "COMMIT;";
 
+// A statement on a connection of its own, in a transaction of its own.
+struct TSecondConnection {
+    TSecondConnection(const std::string& location, const std::string& sql)
+    {
+        Database.SetDatabaseName(location);
+        Database.Open();
+        Transaction.SetDefaultDatabase(&Database);
+        Query.SetDatabase(&Database);
+        Query.SetTransaction(&Transaction);
+        Query.SetSQL(sql);
+    }
+    TIBDatabase Database;
+    TIBTransaction Transaction;
+    TIBQuery Query;
+};
+
 // Runs a statement through a connection of its own and commits it.
 inline void ExecuteOnSecondConnection(const std::string& location, const std::string& sql)
 {
-    TIBDatabase database;
-    database.SetDatabaseName(location);
-    database.Open();
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    TIBQuery query;
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.ExecSQL();
-    transaction.Commit();
+    TSecondConnection second(location, sql);
+    second.Query.ExecSQL();
+    second.Transaction.Commit();
 }
 
 // The first value of a select, read through a connection of its own.
 inline std::string ReadFromSecondConnection(const std::string& location, const std::string& sql)
 {
-    TIBDatabase database;
-    database.SetDatabaseName(location);
-    database.Open();
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    TIBQuery query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transaction);
-    query.SetSQL(sql);
-    query.Open();
-    return query.Fields(0).AsString();
+    TSecondConnection second(location, sql);
+    second.Query.Open();
+    return second.Query.Fields(0).AsString();
 }
 
 class SqlbenchWindow : public ::testing::Test {
