@@ -38,6 +38,8 @@ TSubscription TDataEvents::Subscribe(TDataEventHandler handler)
 void TDataEvents::Notify(TDataEvent event, int row) const
 {
     // Keep the registry alive even if a listener destroys the notifier's owner.
+    if (FRegistry->Handlers.empty())
+        return;
     std::shared_ptr<TSubscription::Registry> registry = FRegistry;
     std::vector<std::uint64_t> ids;
     ids.reserve(registry->Handlers.size());

@@ -8,6 +8,7 @@
 #include "InfoAnswer.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,15 @@ using namespace Firebird;
 using fbclient::TStatus;
 
 namespace {
+
+// The client library saves and restores the floating-point environment
+// around each call unless it is the default one (exception flags that any
+// earlier arithmetic left raised count): fetching in the default one spares
+// that work on every row.
+void UseDefaultFloatingPointEnvironment()
+{
+    std::fesetenv(FE_DFL_ENV);
+}
 
 const unsigned kCharSetOctets = 1;
 const unsigned kCharSetUtf8 = 4;
@@ -172,6 +182,7 @@ bool TFbStatement::Fetch(int count, std::vector<TRow>& rows)
 {
     if (!FCursor)
         return false;
+    UseDefaultFloatingPointEnvironment();
     TStatus s;
     for (int i = 0; i < count; ++i) {
         fbfault::Check("fetch", fbfault::TWhen::Before);
@@ -267,6 +278,7 @@ bool TFbStatement::Fetch(int count, TRowStore& rows)
     if (!FCursor)
         return false;
     const std::vector<TCellFormat> formats = CellFormats();
+    UseDefaultFloatingPointEnvironment();
     TStatus s;
     for (int i = 0; i < count; ++i) {
         fbfault::Check("fetch", fbfault::TWhen::Before);

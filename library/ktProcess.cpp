@@ -35,6 +35,17 @@ std::vector<std::string> ProcessCommandLine()
     return args;
 }
 
+// The running program's file, read once: it does not move while it runs.
+const std::string& ExecutablePath()
+{
+    static const std::string path = [] {
+        std::error_code error;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string() : exe.string();
+    }();
+    return path;
+}
+
 } // namespace
 
 void ktSetCommandLine(int argc, const char* const* argv)
@@ -65,10 +76,9 @@ std::string ktProgramPath()
 {
     if (!InjectedProgramPath().empty())
         return InjectedProgramPath();
+    if (!ExecutablePath().empty())
+        return ExecutablePath();
     std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return exe.string();
     const std::vector<std::string> args = ktCommandLine();
     return args.empty() ? std::string() : std::filesystem::absolute(args.front(), error).string();
 }

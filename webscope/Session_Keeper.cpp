@@ -62,11 +62,12 @@ void TSessionKeeper::Keep(std::unique_ptr<TChild_DataModule> Session)
         FKept[location] = {std::move(Session), now};
 }
 
-// A round trip to the database: a lost connection fails it.
+// Starting the request's transaction is a round trip to the database that
+// the request needs anyway: a lost connection fails it.
 bool TSessionKeeper::Answers(TChild_DataModule& Session)
 {
     try {
-        Session.IBDatabase_Basic->BaseLevel();
+        Session.IBTransaction_Query_Basic->StartTransaction();
         return true;
     } catch (const std::exception&) {
         return false;
