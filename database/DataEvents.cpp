@@ -37,9 +37,9 @@ TSubscription TDataEvents::Subscribe(TDataEventHandler handler)
 
 void TDataEvents::Notify(TDataEvent event, int row) const
 {
-    // Keep the registry alive even if a listener destroys the notifier's owner.
     if (FRegistry->Handlers.empty())
         return;
+    // Keep the registry alive even if a listener destroys the notifier's owner.
     std::shared_ptr<TSubscription::Registry> registry = FRegistry;
     std::vector<std::uint64_t> ids;
     ids.reserve(registry->Handlers.size());
