@@ -3,8 +3,8 @@
 # through the real deployment (lighttpd on 127.0.0.1), on the page of a
 # 1,000-row table, once through the local Firebird server and once with the
 # embedded engine: wrk (Debian's package, installed when missing) sends the
-# form from 32 connections for 30 s to each mode in turn, and every answer
-# must be the whole page (status 200, the length of the first page). Then
+# form from 32 connections for 30 s to each mode in turn, twice, and every
+# answer must be the whole page (status 200, the length of the first page). Then
 # one FastCGI process's resident memory after its first 100 requests and
 # after 10,000. Writes fastcgi-results.txt beside this script.
 #
@@ -108,17 +108,28 @@ load() { # port
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+mean() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (a + b) / 2}'; }
 failures=0
+# Each mode runs twice, in the order CGI, FastCGI, FastCGI, CGI: a machine
+# that grows slower or faster during the run favours neither mode.
 side_by_side() { # alias: a line for each mode and their ratio
-  local cgi_rate cgi_n cgi_bad cgi_errors fcgi_rate fcgi_n fcgi_bad fcgi_errors
+  local c1_rate c1_n c1_bad c1_errors f1_rate f1_n f1_bad f1_errors
+  local c2_rate c2_n c2_bad c2_errors f2_rate f2_n f2_bad f2_errors cgi_rate fcgi_rate
   page_for "$1"
-  read -r cgi_rate cgi_n cgi_bad cgi_errors < <(load "$cgi_port")
-  read -r fcgi_rate fcgi_n fcgi_bad fcgi_errors < <(load "$fastcgi_port")
-  echo "$1, page $PAGE_BYTES bytes:"
-  echo "  CGI:     requests $cgi_n, requests/s $cgi_rate, not the whole page $cgi_bad, socket errors $cgi_errors"
-  echo "  FastCGI ($processes processes): requests $fcgi_n, requests/s $fcgi_rate, not the whole page $fcgi_bad, socket errors $fcgi_errors"
+  read -r c1_rate c1_n c1_bad c1_errors < <(load "$cgi_port")
+  read -r f1_rate f1_n f1_bad f1_errors < <(load "$fastcgi_port")
+  read -r f2_rate f2_n f2_bad f2_errors < <(load "$fastcgi_port")
+  read -r c2_rate c2_n c2_bad c2_errors < <(load "$cgi_port")
+  cgi_rate=$(mean "$c1_rate" "$c2_rate")
+  fcgi_rate=$(mean "$f1_rate" "$f2_rate")
+  echo "$1, page $PAGE_BYTES bytes, each mode twice (CGI, FastCGI, FastCGI, CGI):"
+  echo "  CGI:     requests $((c1_n + c2_n)), requests/s $cgi_rate ($c1_rate then $c2_rate)," \
+    "not the whole page $((c1_bad + c2_bad)), socket errors $((c1_errors + c2_errors))"
+  echo "  FastCGI ($processes processes): requests $((f1_n + f2_n)), requests/s $fcgi_rate ($f1_rate then $f2_rate)," \
+    "not the whole page $((f1_bad + f2_bad)), socket errors $((f1_errors + f2_errors))"
   echo "  FastCGI / CGI requests per second: $(ratio "$fcgi_rate" "$cgi_rate") (goal at least 10)"
-  [ $((cgi_bad + cgi_errors + fcgi_bad + fcgi_errors)) = 0 ] || failures=$((failures + 1))
+  [ $((c1_bad + c1_errors + f1_bad + f1_errors + c2_bad + c2_errors + f2_bad + f2_errors)) = 0 ] ||
+    failures=$((failures + 1))
 }
 side_by_side Server > "$work/server.txt"
 side_by_side Embedded > "$work/embedded.txt"
@@ -150,7 +161,7 @@ rss_last=$(rss_kb "$pid")
 {
   echo "Webscope, FastCGI against CGI, lighttpd, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg) (a shared machine)"
   echo "Reproduce: bash bench/webscope/fastcgi.sh"
-  echo "wrk, $clients connections for ${duration} s to each mode, POST of the form for a table of $rows rows"
+  echo "wrk, $clients connections for ${duration} s to each mode, twice, POST of the form for a table of $rows rows"
   cat "$work/server.txt" "$work/embedded.txt"
   echo "one FastCGI process ($FORM): resident memory after 100 requests $rss_first KB, after $((100 + memory_n)) requests $rss_last KB, ratio $(ratio "$rss_last" "$rss_first") (goal at most 1.1), not the whole page $memory_bad"
 } | tee "$here/fastcgi-results.txt"
