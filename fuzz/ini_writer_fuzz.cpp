@@ -32,8 +32,7 @@ bool Representable(const std::string& text, bool isKey)
     return text.find('=') == std::string::npos && std::string(" /;:'[").find(text.front()) == std::string::npos;
 }
 
-std::string Pick(FuzzedDataProvider& input, const std::vector<std::string>& known, const std::string& alphabet,
-                 bool isKey)
+std::string Pick(FuzzedDataProvider& input, const std::vector<std::string>& known, const std::string& alphabet)
 {
     if (!known.empty() && input.ConsumeBool())
         return known[input.ConsumeIntegralInRange<size_t>(0, known.size() - 1)];
@@ -97,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::TIniSnapshot written;
     const int writes = input.ConsumeIntegralInRange(0, 8);
     for (int i = 0; i < writes && input.remaining_bytes() > 0; ++i) {
-        const std::string section = Pick(input, sectionNames, kNameCharacters, false);
-        const std::string key = Pick(input, keyNames, kNameCharacters, true);
+        const std::string section = Pick(input, sectionNames, kNameCharacters);
+        const std::string key = Pick(input, keyNames, kNameCharacters);
         const std::string value = fuzz::TextFrom(input, kValueCharacters, 12);
         if (!Representable(section, false) || section.find(']') != std::string::npos ||
             !Representable(key, true) || !Representable(value, false))
