@@ -42,7 +42,7 @@ std::unique_ptr<TChild_DataModule> TSessionKeeper::Take(const std::string& Locat
     std::unique_ptr<TChild_DataModule> session = std::move(kept->second.Session);
     const bool sameFile = kept->second.File == now;
     FKept.erase(kept);
-    if (sameFile && Answers(*session))
+    if (sameFile && BeginWork(*session))
         return session;
     return nullptr;
 }
@@ -62,9 +62,9 @@ void TSessionKeeper::Keep(std::unique_ptr<TChild_DataModule> Session)
         FKept[location] = {std::move(Session), now};
 }
 
-// Starting the request's transaction is a round trip to the database that
-// the request needs anyway: a lost connection fails it.
-bool TSessionKeeper::Answers(TChild_DataModule& Session)
+// Starts the request's transaction: a round trip to the database that the
+// request needs anyway, which a lost connection fails.
+bool TSessionKeeper::BeginWork(TChild_DataModule& Session)
 {
     try {
         Session.IBTransaction_Query_Basic->StartTransaction();

@@ -26,8 +26,9 @@ struct TFileIdentity {
 
 class TSessionKeeper {
 public:
-    // The session kept for Location when it is still usable, else nothing
-    // (an unusable one is closed). Notes what Location's file is now, for Keep.
+    // The session kept for Location when it is still usable, with the
+    // request's transaction started; else nothing (an unusable one is
+    // closed). Notes what Location's file is now, for Keep.
     std::unique_ptr<TChild_DataModule> Take(const std::string& Location);
     // Ends the request's work on Session (its query's transaction rolled
     // back, the session's own committed) and keeps it for a later request,
@@ -40,7 +41,7 @@ private:
         std::unique_ptr<TChild_DataModule> Session;
         TFileIdentity File;
     };
-    static bool Answers(TChild_DataModule& Session);
+    static bool BeginWork(TChild_DataModule& Session);
     static bool EndWork(TChild_DataModule& Session);
 
     std::map<std::string, TKept> FKept;
