@@ -139,6 +139,8 @@ void TIBDatabase::FillAttachParameters(TParameterBlock& dpb) const
         dpb.Add(isc_dpb_user_name, FUserName);
     if (!FPassword.empty())
         dpb.Add(isc_dpb_password, FPassword);
+    if (!FRoleName.empty())
+        dpb.Add(isc_dpb_sql_role_name, FRoleName);
     if (!NamesServer(FDatabaseName))
         dpb.Add(isc_dpb_config, std::string("Providers=Engine12")); // never through a server by loopback
 }

@@ -36,6 +36,9 @@ public:
     void SetUserName(const std::string& name) { FUserName = name; }
     void SetPassword(const std::string& password) { FPassword = password; }
     bool HasPassword() const { return !FPassword.empty(); }
+    // The SQL role the connection takes; none when empty.
+    const std::string& RoleName() const { return FRoleName; }
+    void SetRoleName(const std::string& role) { FRoleName = role; }
 
     bool Connected() const { return FAttachment != nullptr; }
     void SetConnected(bool connected);
@@ -103,6 +106,7 @@ private:
     std::string FDatabaseName;
     std::string FUserName;
     std::string FPassword;
+    std::string FRoleName;
     Firebird::IAttachment* FAttachment = nullptr;
     // Held while the handle is let go: a cancel from another thread waits
     // rather than reach a freed handle.
