@@ -71,8 +71,9 @@ bool IsModuleFolder(const std::string& name)
     return std::find(std::begin(kModuleFolders), std::end(kModuleFolders), name) != std::end(kModuleFolders);
 }
 
-// Each entry's name, link target, size and time of change; the entries of
-// module folders too, whose files the root holds copies of.
+// Each entry's name, link target, size, time of modification and inode; the
+// entries of module folders too, whose files the root holds copies of. Not
+// the status change time: placing a file in a root by a hard link changes it.
 void SignFolder(std::ostringstream& signature, const std::string& folder, const std::string& prefix)
 {
     for (const std::string& name : EntryNames(folder)) {
@@ -83,7 +84,7 @@ void SignFolder(std::ostringstream& signature, const std::string& folder, const 
         std::error_code error;
         std::string target = fs::is_symlink(path, error) ? fs::read_symlink(path, error).string() : "";
         signature << prefix << name << '|' << target << '|' << info.st_size << '|' << info.st_mtim.tv_sec << '.'
-                  << info.st_mtim.tv_nsec << '|' << info.st_ctim.tv_sec << '\n';
+                  << info.st_mtim.tv_nsec << '|' << info.st_dev << '.' << info.st_ino << '\n';
         if (prefix.empty() && IsModuleFolder(name) && S_ISDIR(info.st_mode))
             SignFolder(signature, path, name + "/");
     }

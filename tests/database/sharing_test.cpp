@@ -97,6 +97,43 @@ TEST_F(EngineRootTest, NoRootWithoutThePackage)
     EXPECT_TRUE(fbclient::EngineRoot(cache.path(), "Classic", package.file("missing")).Empty());
 }
 
+// The engine roots made under `cache`, at any depth.
+std::vector<std::string> RootsUnder(const std::string& cache)
+{
+    std::vector<std::string> roots;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(cache))
+        if (entry.path().filename().string().rfind("engine-root-", 0) == 0)
+            roots.push_back(entry.path().string());
+    return roots;
+}
+
+// Each start places the package's files in the root anew only when they
+// changed: starts seconds apart (a file's status change time moves when the
+// root links to it) find the root the first one made.
+TEST(EngineRootOfAProgram, ThreeStartsFindOneRoot)
+{
+    TestDatabase db("CREATE TABLE ITEMS (ID INTEGER); INSERT INTO ITEMS VALUES (42);");
+    TempFolder cache;
+    TempFolder program;
+    writeFile(program.file("aliases.ini"), "[Databases]\r\nMain = " + db.location() + "\r\n");
+    ProcessOptions options;
+    options.env = {{"FIREBIRD", std::nullopt}, {"XDG_CACHE_HOME", cache.path()}, {"REQUEST_METHOD", "GET"},
+                   {"SERVER_PROTOCOL", std::nullopt}};
+    std::vector<std::string> first;
+    for (int start = 0; start < 3; ++start) {
+        if (start > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        ProcessResult r = runProcess(SUITE_BIN_DIR "/webscope", {"/ini", program.file("aliases.ini")}, options);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_NE(r.out.find("<pre>42</pre>"), std::string::npos) << "the engine read the table: " << r.out;
+        const std::vector<std::string> roots = RootsUnder(cache.path());
+        ASSERT_EQ(roots.size(), 1u) << "after start " << start + 1;
+        if (start == 0)
+            first = roots;
+        EXPECT_EQ(roots, first) << "start " << start + 1 << " made a root of its own";
+    }
+}
+
 // ------------------------------------------------------------------ processes
 
 // Runs `command` and fails the test when it does not succeed.
