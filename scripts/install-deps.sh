@@ -13,7 +13,7 @@ packages=(
   desktop-file-utils dpkg-dev ccache
   lintian appstream
   acl lighttpd-mod-deflate
-  libfcgi-dev wrk
+  libfcgi-dev wrk spawn-fcgi multiwatch
   firebird3.0-examples
 )
 

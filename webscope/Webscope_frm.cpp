@@ -4,6 +4,7 @@
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
 #include "SelectBuilder.h"
+#include "Served_Login.h"
 #include "Web_Tools.h"
 #include "ktCommon.h"
 
@@ -143,6 +144,7 @@ void TWebModule1::WebModuleCreate()
     Settings = TWebscopeSettings::ReadBesideProgram();
     Current_Database.clear();
     Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
+    UseServedLogin(*Child_DataModule->IBDatabase_Basic);
     UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
     // The table is written once, top to bottom: no row is needed again.
     Child_DataModule->IBQuery_Basic->SetUniDirectional(true);

@@ -4,6 +4,7 @@
 #include "CGI_Gateway.h"
 #include "FastCgi_Loop.h"
 #include "Firebird_Location_DM.h"
+#include "Served_Login.h"
 #include "Webscope_frm.h"
 #include "ktProcess.h"
 #include "ktSuite.h"
@@ -27,12 +28,26 @@ void ReleaseStandardOutput()
     }
 }
 
+// A login file that cannot be used ends the program before any request.
+bool ServedLoginReadable()
+{
+    try {
+        webscope::ReadServedLogin();
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "webscope: " << error.what() << std::endl;
+        return false;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     // A FastCGI process reads no arguments, as a CGI run reads none.
     if (webscope::StartedForFastCgi()) {
+        if (!ServedLoginReadable())
+            return 1;
         ktSetCommandLine(1, argv);
         webscope::TSessionKeeper keeper;
         return webscope::RunFastCgiLoop([&keeper] {
@@ -44,6 +59,8 @@ int main(int argc, char** argv)
     bool runsAsCgi = std::getenv("GATEWAY_INTERFACE") != nullptr;
     if (!runsAsCgi && ktSuite::AnswerVersion(argc, argv, "webscope"))
         return 0;
+    if (!ServedLoginReadable())
+        return 1;
     ktSetCommandLine(runsAsCgi ? 1 : argc, argv);
     return webscope::RunCGIRequest([] { return std::make_unique<webscope::TWebModule1>(); },
                                    {std::cin, std::cout, webscope::ProcessEnvironment(), ReleaseStandardOutput});

@@ -43,8 +43,9 @@ public:
         return "http://127.0.0.1:" + std::to_string(port) + "/" + path;
     }
     std::string Folder() const { return folder.path() + "/site"; }
+    int Port() const { return port; }
 
-private:
+    // Runs the serve script's command on this site.
     testsupport::ProcessResult Script(const std::string& command, std::vector<std::string> options)
     {
         std::vector<std::string> args = {kServeScript, command, "--site", Folder()};
@@ -52,6 +53,7 @@ private:
         return testsupport::runProcess("bash", args);
     }
 
+private:
     testsupport::TempFolder folder;
     int port;
 };

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,34 +85,30 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// A body far over the limit, through the web server: answered 413 with its
-// short page, and the program's peak memory (as /usr/bin/time measures the
-// process the web server starts) stays far below the body's size.
-TEST(WebscopeServed, ABodyOverTheLimitIsAnswered413InLittleMemory)
+// A body far over the limit, through the web server: refused 413 by the
+// web server itself, so the program never runs for it (the wrapper notes
+// each run); the next request runs it.
+TEST(WebscopeServed, ABodyOverTheLimitIsRefused413BeforeTheProgramRuns)
 {
     namespace fs = std::filesystem;
     TempFolder measured; // the web server's user runs the program from here
     fs::permissions(measured.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                          fs::perms::others_read | fs::perms::others_exec);
     const std::string program = measured.file("webscope");
-    const std::string peak = measured.file("peak-kb");
+    const std::string runs = measured.file("runs");
     fs::copy_file(SUITE_BIN_DIR "/webscope", program);
-    testsupport::writeFile(peak, "");
-    fs::permissions(peak, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
-    const std::string wrapper = measured.file("measured-webscope");
-    // The web server may end the program once it has answered; ignoring
-    // that lets /usr/bin/time write what it measured.
-    testsupport::writeFile(wrapper, "#!/bin/sh\ntrap '' TERM\nexec /usr/bin/time -f %M -o " + peak + " " + program +
-                                        " \"$@\"\n");
+    testsupport::writeFile(runs, "");
+    fs::permissions(runs, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const std::string wrapper = measured.file("noted-webscope");
+    testsupport::writeFile(wrapper, "#!/bin/sh\necho run >> " + runs + "\nexec " + program + " \"$@\"\n");
     fs::permissions(wrapper, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
     const std::string body = measured.file("body");
-    const std::uintmax_t bodySize = 100 * 1024 * 1024;
     {
         std::ofstream out(body, std::ios::binary);
         out << "Databases=Main&tables=";
         const std::string chunk(1024 * 1024, 'a');
-        for (std::uintmax_t written = 0; written < bodySize; written += chunk.size())
+        for (int megabytes = 0; megabytes < 100; ++megabytes)
             out << chunk;
     }
     ServedSite site(AliasFile({{"Main", measured.file("none.fdb")}}), {}, {"--program", wrapper});
@@ -121,13 +116,10 @@ TEST(WebscopeServed, ABodyOverTheLimitIsAnswered413InLittleMemory)
     testsupport::ProcessResult r = testsupport::runProcess(
         "curl", {"-s", "-i", "-H", "Expect:", "--max-time", "300", "--data-binary", "@" + body, site.Url()});
     EXPECT_TRUE(r.out.starts_with("HTTP/1.1 413")) << r.out.substr(0, 400);
-    EXPECT_TRUE(Contains(r.out, "<h1>Content Too Large 413</h1>")) << r.out.substr(0, 400);
-    // /usr/bin/time writes once the program has ended, which may follow the answer.
-    std::string peakKb;
-    for (int wait = 0; wait < 100 && (peakKb = testsupport::readFile(peak)).empty(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_NE(peakKb, "") << "the program's peak memory was not measured";
-    EXPECT_LT(std::stoull(peakKb) * 1024, fs::file_size(body) / 10) << peakKb << " KB";
+    EXPECT_EQ(testsupport::readFile(runs), "") << "the program ran for the refused body";
+    testsupport::ProcessResult next = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url()});
+    EXPECT_TRUE(next.out.starts_with("HTTP/1.1 200")) << next.out.substr(0, 400);
+    EXPECT_EQ(testsupport::readFile(runs), "run\n");
 }
 
 // The embedded serving path: the web server's user reaches the listed
