@@ -1,5 +1,6 @@
 #include "SelectBuilder.h"
 
+#include "CatalogueTypes.h"
 #include "FbClient.h"
 
 #include <algorithm>
@@ -82,7 +83,37 @@ std::optional<std::string> After(const std::vector<TBoundField>& fields, size_t 
     return beyond ? "(" + *beyond + " or " + tie + ")" : tie;
 }
 
+// The most digits of a NUMERIC or DECIMAL stored in 32 bits.
+const int kDigitsIn32Bits = 9;
+
+bool StartsWith(const std::string& text, const char* start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
+// Text compared byte by byte, as it sorts: the character set's own collation.
+bool BinaryCollation(const TCatalogueType& type)
+{
+    return type.Collation.empty() || type.Collation == type.CharacterSet || type.Collation == "UCS_BASIC";
+}
+
 } // namespace
+
+bool BoundsExactly(const TCatalogueType& Type)
+{
+    const std::string& text = Type.Text;
+    if (text.find('[') != std::string::npos)
+        return false; // arrays have no order
+    for (const char* exact : {"SMALLINT", "INTEGER", "DATE", "TIME", "TIMESTAMP"})
+        if (text == exact)
+            return true;
+    // Stored in 32 bits at most. An index on a 64-bit integer keeps an
+    // inexact key: it puts the smallest value among the zeros, and joins
+    // values beyond 2^53.
+    if (StartsWith(text, "NUMERIC(") || StartsWith(text, "DECIMAL("))
+        return Type.Precision <= kDigitsIn32Bits;
+    return (StartsWith(text, "CHAR(") || StartsWith(text, "VARCHAR(")) && BinaryCollation(Type);
+}
 
 std::string TSelectBuilder::SelectSql() const
 {

@@ -31,6 +31,17 @@ struct TOrderBound {
     std::vector<TFieldValue> Values;
 };
 
+struct TCatalogueType;
+
+// Whether a column of this type can take part in a bound: its comparisons
+// agree exactly with the order the engine sorts it in (no collation that
+// ignores case or accents: the sort still separates what "=" joins), and its
+// value, read as text, is converted by the server back into the very value
+// stored, as a parameter of the column's own type (no binary floating point,
+// whose shortest text lands beside it), and an index orders it exactly (no
+// 64-bit integer). Other orders are read by position.
+bool BoundsExactly(const TCatalogueType& Type);
+
 struct TSelectBuilder {
     std::string Table;
     // With the database key after all columns, for tables without a primary key.

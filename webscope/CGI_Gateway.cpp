@@ -244,6 +244,8 @@ void TWebResponse::SendResponse(std::ostream& output, bool WithHeaders)
     if (WithHeaders) {
         output << "Status: " << StatusCode << ' ' << ReasonString << CRLF << "Content-Type: " << ContentType
                << CRLF;
+        for (const std::string& line : CustomHeaders)
+            output << OneLine(line) << CRLF;
         if (!FContent.Empty())
             output << "Content-Length: " << FContent.Size() << CRLF;
         output << CRLF;

@@ -69,6 +69,8 @@ public:
     int StatusCode = 200;
     std::string ReasonString = "OK";
     std::string ContentType = "text/html; charset=utf-8";
+    // Further header lines ("Name: value"), after the content type.
+    std::vector<std::string> CustomHeaders;
 
     const TTextPieces& Content() const { return FContent; }
     void SetContent(TTextPieces Text) { FContent = std::move(Text); }

@@ -62,6 +62,8 @@ public:
                 return false;
         return watched[1].revents == 0;
     }
+    // Readable once the process is to end.
+    int Event() const { return FEvent; }
 
 private:
     sigset_t FSignals;
@@ -72,8 +74,9 @@ private:
 // One accepted request's streams and parameters, finished once.
 class TFastCgiExchange {
 public:
-    explicit TFastCgiExchange(FCGX_Request& Request)
-        : FRequest(Request), FInputBuffer(Request.in), FOutputBuffer(Request.ipcFd, Request.requestId),
+    TFastCgiExchange(FCGX_Request& Request, const TTerminationWatch& Termination)
+        : FRequest(Request), FInputBuffer(Request.in),
+          FOutputBuffer(Request.ipcFd, Request.requestId, Termination.Event()),
           FInput(&FInputBuffer), FOutput(&FOutputBuffer)
     {
     }
@@ -87,13 +90,18 @@ public:
     }
 
     // Hands the web server the whole response; the module's clean-up that
-    // follows no longer delays the visitor.
+    // follows no longer delays the visitor. A response abandoned part-way is
+    // not ended in the protocol (that write could wait for ever): the
+    // connection is closed.
     void Finish()
     {
         if (FFinished)
             return;
         FOutput.flush();
-        FCGX_Finish_r(&FRequest);
+        if (FOutputBuffer.Abandoned())
+            FCGX_Free(&FRequest, 1);
+        else
+            FCGX_Finish_r(&FRequest);
         FFinished = true;
     }
 
@@ -130,7 +138,7 @@ int RunFastCgiLoop(const TWebModuleFactory& CreateModule)
     if (FCGX_Init() != 0 || FCGX_InitRequest(&request, FCGI_LISTENSOCK_FILENO, 0) != 0)
         return 1;
     while (termination.WaitForRequest(request) && FCGX_Accept_r(&request) >= 0) {
-        TFastCgiExchange exchange(request);
+        TFastCgiExchange exchange(request, termination);
         RunCGIRequest(CreateModule, exchange.Channels());
     }
     FCGX_Free(&request, 1);

@@ -4,24 +4,31 @@
 #include <cerrno>
 #include <fastcgi.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace webscope {
 namespace {
 
-// Writes all of Bytes, waiting while the connection is full.
-bool WriteAll(int connection, const char* bytes, size_t length)
+// Writes all of Bytes, waiting while the connection is full; gives up when
+// `stop` becomes readable: a web server that does not read never holds the
+// process past its end.
+bool WriteAll(int connection, int stop, const char* bytes, size_t length)
 {
     while (length > 0) {
-        const ssize_t written = write(connection, bytes, length);
+        // Never blocks: a full connection is waited for below, with the stop in view.
+        const ssize_t written = send(connection, bytes, length, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (written > 0) {
             bytes += written;
             length -= size_t(written);
             continue;
         }
         if (written < 0 && errno == EAGAIN) {
-            pollfd writable{connection, POLLOUT, 0};
-            poll(&writable, 1, -1);
+            pollfd watched[] = {{connection, POLLOUT, 0}, {stop, POLLIN, 0}};
+            if (poll(watched, 2, -1) < 0 && errno != EINTR)
+                return false;
+            if (watched[1].revents != 0)
+                return false;
             continue;
         }
         if (written < 0 && errno == EINTR)
@@ -33,8 +40,9 @@ bool WriteAll(int connection, const char* bytes, size_t length)
 
 } // namespace
 
-TFastCgiOutput::TFastCgiOutput(int Connection, int RequestId)
-    : FConnection(Connection), FRequestId(RequestId), FRecord(FCGI_HEADER_LEN + FCGI_MAX_LENGTH)
+TFastCgiOutput::TFastCgiOutput(int Connection, int RequestId, int StopEvent)
+    : FConnection(Connection), FRequestId(RequestId), FStopEvent(StopEvent),
+      FRecord(FCGI_HEADER_LEN + FCGI_MAX_LENGTH)
 {
     StartRecord();
 }
@@ -58,7 +66,10 @@ bool TFastCgiOutput::SendRecord()
     header.contentLengthB0 = static_cast<unsigned char>(length);
     std::copy_n(reinterpret_cast<const char*>(&header), FCGI_HEADER_LEN, FRecord.data());
     StartRecord();
-    return WriteAll(FConnection, FRecord.data(), FCGI_HEADER_LEN + length);
+    if (FAbandoned)
+        return false;
+    FAbandoned = !WriteAll(FConnection, FStopEvent, FRecord.data(), FCGI_HEADER_LEN + length);
+    return !FAbandoned;
 }
 
 TFastCgiOutput::int_type TFastCgiOutput::overflow(int_type c)

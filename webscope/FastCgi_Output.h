@@ -10,8 +10,15 @@ namespace webscope {
 
 class TFastCgiOutput : public std::streambuf {
 public:
-    // Connection: the web server's end of the request; RequestId: its id.
-    TFastCgiOutput(int Connection, int RequestId);
+    // Connection: the web server's end of the request; RequestId: its id;
+    // StopEvent: readable once the process is to end, which abandons a
+    // write the web server does not take.
+    TFastCgiOutput(int Connection, int RequestId, int StopEvent);
+
+    // Whether a record could not be sent whole: the connection failed, or
+    // the process is to end while the web server does not read. Nothing
+    // more goes to the connection then.
+    bool Abandoned() const { return FAbandoned; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -24,6 +31,8 @@ private:
 
     int FConnection;
     int FRequestId;
+    int FStopEvent;
+    bool FAbandoned = false;
     std::vector<char> FRecord; // the record's header, then its content
 };
 

@@ -1,8 +1,11 @@
 #include "Session_Keeper.h"
 
+#include "DBFields.h"
+
 #include <cerrno>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace webscope {
 namespace {
@@ -17,6 +20,28 @@ std::string LocalFileOf(const std::string& Location)
         if (Location.starts_with(host) && Location.size() > host.size() && Location[host.size()] == '/')
             return Location.substr(host.size());
     return {};
+}
+
+// The session's own attachment as its database lists it: the number and
+// the moment it began; the same text from another connection to the same
+// database only.
+const char* const kAttachmentSql = "select MON$ATTACHMENT_ID || ' ' || MON$TIMESTAMP from MON$ATTACHMENTS "
+                                   "where MON$ATTACHMENT_ID = CURRENT_CONNECTION";
+const char* const kListsAttachmentSql = "select count(*) from MON$ATTACHMENTS "
+                                        "where MON$ATTACHMENT_ID || ' ' || MON$TIMESTAMP = ?";
+
+// The first cell of a one-row select, read in the session's query; its
+// transaction is rolled back.
+std::string FirstCell(TChild_DataModule& Session, const char* Sql, const std::vector<TFbParam>& Params = {})
+{
+    TIBQuery& query = *Session.IBQuery_Basic;
+    query.SetSelectParams(Params);
+    Session.OpenQuery(Sql);
+    std::string cell = query.Eof() ? "" : query.Fields(0).AsString();
+    query.Close();
+    query.SetSelectParams({});
+    Session.IBTransaction_Query_Basic->Rollback();
+    return cell;
 }
 
 } // namespace
@@ -34,17 +59,19 @@ TFileIdentity TFileIdentity::Of(const std::string& Location)
 
 std::unique_ptr<TChild_DataModule> TSessionKeeper::Take(const std::string& Location)
 {
-    const TFileIdentity now = TFileIdentity::Of(Location);
-    FNoted[Location] = now;
+    TNoted& noted = FNoted[Location];
+    noted = {TFileIdentity::Of(Location), {}};
     auto kept = FKept.find(Location);
     if (kept == FKept.end())
         return nullptr;
     std::unique_ptr<TChild_DataModule> session = std::move(kept->second.Session);
-    const bool sameFile = kept->second.File == now;
+    const bool sameFile = kept->second.Noted.File == noted.File;
+    const TServerView server = kept->second.Noted.Server;
     FKept.erase(kept);
-    if (sameFile && BeginWork(*session))
-        return session;
-    return nullptr;
+    if (!sameFile || !BeginWork(*session))
+        return nullptr;
+    noted.Server = server;
+    return session;
 }
 
 void TSessionKeeper::Keep(std::unique_ptr<TChild_DataModule> Session)
@@ -52,14 +79,40 @@ void TSessionKeeper::Keep(std::unique_ptr<TChild_DataModule> Session)
     if (!Session || !Session->IBDatabase_Basic->Connected() || !EndWork(*Session))
         return;
     const std::string location = Session->GetDatabase();
-    auto noted = FNoted.find(location);
-    if (noted == FNoted.end())
+    auto found = FNoted.find(location);
+    if (found == FNoted.end())
         return;
-    const TFileIdentity before = noted->second;
-    FNoted.erase(noted);
+    TNoted noted = found->second;
+    FNoted.erase(found);
     const TFileIdentity now = TFileIdentity::Of(location);
-    if (now == before && now.State != TFileIdentity::TState::Gone)
-        FKept[location] = {std::move(Session), now};
+    if (now != noted.File || now.State == TFileIdentity::TState::Gone)
+        return;
+    if (now.State == TFileIdentity::TState::Unknown && !ServerShowsSameFile(*Session, noted.Server))
+        return;
+    FKept[location] = {std::move(Session), noted};
+}
+
+bool TSessionKeeper::ServerShowsSameFile(TChild_DataModule& Session, TServerView& View)
+{
+    const auto now = std::chrono::steady_clock::now();
+    try {
+        if (View.Attachment.empty()) {
+            // Connected in this request: to what the location holds now.
+            View = {FirstCell(Session, kAttachmentSql), now};
+            return !View.Attachment.empty();
+        }
+        if (now - View.SeenAt < kServerCheckEvery)
+            return true;
+        TChild_DataModule look(TSessionProgram::Webscope);
+        look.SetDatabase(Session.GetDatabase());
+        if (!look.IBDatabase_Basic->Connected() ||
+            FirstCell(look, kListsAttachmentSql, {TFbParam{TFieldValue{false, View.Attachment}}}) != "1")
+            return false;
+        View.SeenAt = now;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Starts the request's transaction: a round trip to the database that the

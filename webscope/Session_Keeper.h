@@ -3,9 +3,17 @@
 // database location, handed to a later request on that location only while
 // its connection still answers and the location still leads to the file it
 // opened. Otherwise the request connects anew, as a process of its own would.
+//
+// Whether the location still leads to that file is told by the file's
+// device and inode where this process may look; else (a server's file that
+// only the server's user may look at) by the server: a new connection to
+// the location, made after a request's answer has gone out and at most
+// every few seconds, must see the kept connection among the attachments of
+// its database. A file put in the location's place is a database of its own.
 
 #include "Child_Datamodule.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,16 +44,33 @@ public:
     // the session is closed.
     void Keep(std::unique_ptr<TChild_DataModule> Session);
 
+    // How often a file that only the server may look at is asked after.
+    static constexpr std::chrono::seconds kServerCheckEvery{2};
+
 private:
+    // What the server says about a kept connection's file: the connection's
+    // own attachment, as its database lists it, and when that was last seen
+    // from a new connection to the location.
+    struct TServerView {
+        std::string Attachment; // empty: not asked yet
+        std::chrono::steady_clock::time_point SeenAt;
+    };
+    struct TNoted {
+        TFileIdentity File;
+        TServerView Server;
+    };
     struct TKept {
         std::unique_ptr<TChild_DataModule> Session;
-        TFileIdentity File;
+        TNoted Noted;
     };
     static bool BeginWork(TChild_DataModule& Session);
     static bool EndWork(TChild_DataModule& Session);
+    // Whether the location, as the server sees it now, still holds Session's
+    // file; asks a new connection only when the last look is old.
+    static bool ServerShowsSameFile(TChild_DataModule& Session, TServerView& View);
 
     std::map<std::string, TKept> FKept;
-    std::map<std::string, TFileIdentity> FNoted;
+    std::map<std::string, TNoted> FNoted;
 };
 
 } // namespace webscope

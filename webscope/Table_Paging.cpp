@@ -26,10 +26,15 @@ const TCatalogueColumn* ColumnNamed(const TCatalogueRelation& table, const std::
     return nullptr;
 }
 
-// BLOBs and arrays have no order a bound could follow.
-bool Orderable(const TCatalogueColumn& column)
+// Whether each field named bounds exactly (see BoundsExactly).
+bool EachBoundsExactly(const TCatalogueRelation& table, const std::vector<std::string>& fields)
 {
-    return column.Type.Text.rfind("BLOB", 0) != 0 && column.Type.Text.find('[') == std::string::npos;
+    for (const std::string& name : fields) {
+        const TCatalogueColumn* column = ColumnNamed(table, name);
+        if (!column || !BoundsExactly(column->Type))
+            return false;
+    }
+    return true;
 }
 
 bool DeclaredNotNull(const TCatalogueRelation& table, const TCatalogueColumn& column)
@@ -109,13 +114,17 @@ std::optional<TRow> ParseBoundText(std::string_view Text)
 
 void TTablePaging::ReadFields(const TFieldReader& Field)
 {
-    FPage = PageNumber(Field("Page"));
+    const std::string pageText = Field("Page");
+    const std::optional<std::uint64_t> page = PageNumber(pageText);
+    FPage = page.value_or(1);
+    FMalformed = !page && !pageText.empty();
     FBoundField.clear();
     FBoundText.clear();
     FBound.reset();
     for (const char* name : {"After", "Before"}) {
         std::string text = Field(name);
         std::optional<TRow> values = ParseBoundText(text);
+        FMalformed = FMalformed || (!values && !text.empty());
         if (values && !FBound) {
             FBoundField = name;
             FBoundText = std::move(text);
@@ -124,14 +133,14 @@ void TTablePaging::ReadFields(const TFieldReader& Field)
     }
 }
 
-// A field's page number: a whole number from 1 on, else 1.
-std::uint64_t TTablePaging::PageNumber(const std::string& Text)
+// A field's page number: a whole number from 1 on; none when it is not one.
+std::optional<std::uint64_t> TTablePaging::PageNumber(const std::string& Text)
 {
     constexpr std::uint64_t kLastPage = 1'000'000'000'000;
     std::uint64_t page = 0;
     auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), page);
     if (error != std::errc() || end != Text.data() + Text.size() || page < 1 || page > kLastPage)
-        return 1;
+        return std::nullopt;
     return page;
 }
 
@@ -155,14 +164,15 @@ void TTablePaging::PlanSelect(TSelectBuilder& Select, const TCatalogueRelation& 
 }
 
 // Orders the select by the sort field and the primary key where the engine
-// can read that order from an index (or the sort field is the key itself);
-// else ordering by both would sort the whole table for every page, and the
-// select keeps its order.
+// can read that order from an index (or the sort field is the key itself)
+// and each of those fields bounds exactly; else ordering by both would sort
+// the whole table for every page, or skip and repeat rows, and the select
+// keeps its order.
 bool TTablePaging::PlanKeyset(TSelectBuilder& Select, const TCatalogueRelation& Table)
 {
     const TCatalogueKey* key = PrimaryKey(Table);
     const TCatalogueColumn* sorted = Select.OrderFields.empty() ? nullptr : ColumnNamed(Table, Select.OrderFields[0]);
-    if (!key || (sorted && !Orderable(*sorted)))
+    if (!key)
         return false;
     std::vector<std::string> keyFields;
     for (const std::string& name : key->Columns)
@@ -170,6 +180,8 @@ bool TTablePaging::PlanKeyset(TSelectBuilder& Select, const TCatalogueRelation& 
             keyFields.push_back(name);
     std::vector<std::string> order = Select.OrderFields;
     order.insert(order.end(), keyFields.begin(), keyFields.end());
+    if (!EachBoundsExactly(Table, order))
+        return false;
     if (!keyFields.empty() && !IndexServes(Table, order, Select.Direction == TSortDirection::Descending))
         return false;
     Select.KeyFields = std::move(keyFields);

@@ -3,8 +3,8 @@
 // page is read after the last row of the page before it (Next) or before the
 // first row of the page after it (Previous), so a late page costs no more
 // than the first; a page named by its number alone, or of a table without a
-// primary key, or in a sort that no index serves with the key, is read by
-// position.
+// primary key, or in a sort that no index serves with the key, or on a field
+// that cannot bound exactly (BoundsExactly), is read by position.
 
 #include "SelectBuilder.h"
 
@@ -35,6 +35,9 @@ public:
     std::uint64_t Page() const { return FPage; }
     // The page's fields: Page, and After or Before (a bound row's values).
     void ReadFields(const TFieldReader& Field);
+    // Whether a field read was given but is not of its kind (a page number
+    // from 1 on, a list of bound values); the page then starts from the first.
+    bool MalformedFields() const { return FMalformed; }
     // Limits the select, already sorted, to this page's rows and one more.
     void PlanSelect(TSelectBuilder& Select, const TCatalogueRelation& Table);
     // Once the rows are open: read backwards, the first one only tells
@@ -50,13 +53,14 @@ public:
     std::optional<std::string> NextPageFields() const;
 
 private:
-    static std::uint64_t PageNumber(const std::string& Text);
+    static std::optional<std::uint64_t> PageNumber(const std::string& Text);
     bool PlanKeyset(TSelectBuilder& Select, const TCatalogueRelation& Table);
     std::optional<TRow> RowValues(TDataSet& Rows, int Row) const;
     void ReadByPosition(TSelectBuilder& Select) const;
 
     int FPageSize;
     std::uint64_t FPage = 1;
+    bool FMalformed = false;
     std::string FBoundField;   // "After" or "Before", as the request named it
     std::string FBoundText;
     std::optional<TOrderBound> FBound;

@@ -1,10 +1,10 @@
 #include "Webscope_frm.h"
 
 #include "Catalogue.h"
+#include "CatalogueTypes.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
 #include "SelectBuilder.h"
-#include "Served_Login.h"
 #include "Web_Tools.h"
 #include "ktCommon.h"
 
@@ -94,9 +94,22 @@ std::string Doubled(const std::string& text, char quote)
     return result;
 }
 
-bool Holds(const TStringList& names, const std::string& name)
+template <typename TNames> bool Holds(const TNames& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TOutcome OutcomeOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EWebRequestError&) {
+        return TOutcome::Malformed;
+    } catch (const EDatabaseError& e) {
+        return OutcomeOfDatabaseError(e.what());
+    } catch (...) {
+        return TOutcome::Failed;
+    }
 }
 
 } // namespace
@@ -113,7 +126,7 @@ std::string CommaText(const TStringList& Names)
     return text;
 }
 
-TWebModule1::TWebModule1(TSessionKeeper* Keeper) : FKeeper(Keeper)
+TWebModule1::TWebModule1(TSessionKeeper* Keeper) : FSessionLifetime(Keeper)
 {
     Actions.push_back({"WebActionItem_ShowTable", "/z", true, [this](TWebRequest& q, TWebResponse& r, bool& h) {
                            WebModule1WebActionItem_ShowTableAction(q, r, h);
@@ -143,11 +156,7 @@ void TWebModule1::WebModuleCreate()
     Program_Trace += "<br>{WebModuleCreate}\r\n";
     Settings = TWebscopeSettings::ReadBesideProgram();
     Current_Database.clear();
-    Child_DataModule = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
-    UseServedLogin(*Child_DataModule->IBDatabase_Basic);
-    UseReadOnlyQueries(*Child_DataModule->IBTransaction_Query_Basic);
-    // The table is written once, top to bottom: no row is needed again.
-    Child_DataModule->IBQuery_Basic->SetUniDirectional(true);
+    Child_DataModule = TSessionLifetime::NewSession();
     DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
     Database_List = std::make_unique<TStringList>();
     Table_List = std::make_unique<TStringList>();
@@ -158,18 +167,9 @@ void TWebModule1::WebModuleDestroy()
 {
     Program_Trace += "<br>{WebModuleDestroy}\r\n";
     DataSetTableProducer1.DataSet = nullptr;
-    if (FKeeper)
-        FKeeper->Keep(std::move(Child_DataModule));
-    Child_DataModule.reset();
+    FSessionLifetime.End(std::move(Child_DataModule));
     Database_List.reset();
     Table_List.reset();
-}
-
-// Webscope only reads: its selects run read-only and are rolled back.
-void TWebModule1::UseReadOnlyQueries(TIBTransaction& Transaction)
-{
-    Transaction.SetReadOnly(true);
-    Transaction.SetDefaultAction(TTransactionAction::taRollback);
 }
 
 bool TWebModule1::Connected() const
@@ -187,6 +187,7 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
     } catch (const ETextSpillError&) {
         throw; // a page that is not whole is not sent
     } catch (...) {
+        FStatus.Note(OutcomeOf(std::current_exception()));
         Program_Trace += "<ul><li>Exception - Most likely do to a Delphi 5 IBX design problem\r\n</ul> \r\n";
         Response.AppendContent(Program_Trace);
     }
@@ -200,6 +201,7 @@ void TWebModule1::WebModule1WebActionItem_ShowTableAction(TWebRequest& Request, 
     } catch (...) {
         // The warning is a courtesy; the page already stands.
     }
+    FStatus.ApplyTo(Response);
     Handled = true;
 }
 
@@ -227,6 +229,8 @@ void TWebModule1::ShowRequestedTable(const std::function<std::string(std::string
     Sort_Order = Field("Sort_Order");
     std::string oldDatabase = Link ? database : Field("Old_Database");
     Paging.ReadFields(Field);
+    if (Paging.MalformedFields())
+        FStatus.Note(TOutcome::Malformed);
 
     Program_Trace += "<ul><li>s = " + HTML_Encode(pressed) + CRLF + "<li>Order_Field = " + HTML_Encode(Order_Field) +
                      CRLF + "</ul> \r\n";
@@ -262,6 +266,7 @@ void TWebModule1::Connect_to_Database(std::string Name)
     Program_Trace += "<br>{Connect_to_Database}\r\n<ul><li>Database = " + HTML_Encode(Name) + CRLF;
     if (Database_List->Empty()) {
         Program_Trace += "<li>The ini file is empty\r\n";
+        FStatus.Note(TOutcome::Failed);
         return;
     }
     if (Name.empty()) {
@@ -272,6 +277,10 @@ void TWebModule1::Connect_to_Database(std::string Name)
         TakeKeptSession(Name);
         Child_DataModule->SetDatabaseAlias(Name);
         Current_Database = Name;
+        if (!Holds(*Database_List, Name))
+            FStatus.Note(TOutcome::Unknown);
+        else if (!Connected())
+            FStatus.Note(OutcomeOfDatabaseError(Child_DataModule->ConnectError()));
         FTablesRead.reset();
         FTablesError = nullptr;
         Table_List->Clear();
@@ -315,14 +324,9 @@ const TStringList& TWebModule1::TablesOfDatabase()
 // this one, which has not connected yet.
 void TWebModule1::TakeKeptSession(const std::string& Name)
 {
-    if (!FKeeper)
-        return;
-    std::unique_ptr<TChild_DataModule> kept = FKeeper->Take(Child_DataModule->GetDatabasePath(Name));
-    if (!kept)
-        return;
-    FKeeper->Keep(std::move(Child_DataModule));
-    Child_DataModule = std::move(kept);
-    DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
+    FSessionKept = FSessionLifetime.TakeKept(Child_DataModule, Child_DataModule->GetDatabasePath(Name));
+    if (FSessionKept)
+        DataSetTableProducer1.DataSet = Child_DataModule->IBQuery_Basic.get();
 }
 
 void TWebModule1::Query_Current_Table()
@@ -330,32 +334,82 @@ void TWebModule1::Query_Current_Table()
     Program_Trace += "<br>{Query_Current_Table}\r\n";
     if (Current_Table.empty())
         return;
+    // Paging needs the table's description; its columns then serve the sort too.
+    std::optional<TCatalogueRelation> relation;
+    if (Paged() && IsListedTable(Current_Table))
+        relation = TCatalogue(*Child_DataModule->IBDatabase_Basic).Relation(Current_Table);
+    const TCatalogueRelation* table = relation ? &*relation : nullptr;
+    FColumns.reset();
     TSelectBuilder select;
     select.Table = Current_Table;
-    if (IsColumnOfCurrentTable(Order_Field)) {
+    if (!Order_Field.empty() && Holds(ColumnsOfCurrentTable(table), Order_Field)) {
         select.OrderFields = {Order_Field};
         select.Direction = Sort_Order == "D" ? TSortDirection::Descending : TSortDirection::Ascending;
+    } else if (!Order_Field.empty() && IsListedTable(Current_Table)) {
+        FStatus.Note(TOutcome::Malformed);
     }
     if (Paged())
-        PlanPage(select);
+        PlanPage(select, relation ? *relation : TCatalogueRelation());
     std::string sql = select.SelectSql();
     Program_Trace += "<ul><li>sql = " + HTML_Encode(sql) + "</ul>\r\n";
-    if (!IsListedTable(Current_Table))
+    if (!IsListedTable(Current_Table)) {
+        FStatus.Note(TOutcome::Unknown);
         throw EDatabaseError("Table unknown: " + Current_Table);
-    Child_DataModule->IBQuery_Basic->SetSelectParams(select.Params());
-    Child_DataModule->OpenQuery(sql);
+    }
+    OpenCurrentSelect(select, sql, table);
     if (Paged())
         Paging.PassLookBehindRow(*Child_DataModule->IBQuery_Basic);
 }
 
+// A kept connection may prepare the select from its own older copy of the
+// table's structure, which a change committed since did not reach (the
+// engine keeps one per connection): its columns then differ from the
+// catalogue's, or a new column is unknown to it. A new connection reads the
+// table as committed.
+void TWebModule1::OpenCurrentSelect(const TSelectBuilder& Select, const std::string& Sql,
+                                    const TCatalogueRelation* Table)
+{
+    if (!FSessionKept) {
+        OpenSelect(Select, Sql);
+        return;
+    }
+    bool outdated = false;
+    try {
+        OpenSelect(Select, Sql);
+        outdated = SelectedColumns() != ColumnsOfCurrentTable(Table);
+    } catch (const EIBInterBaseError& error) {
+        if (std::string_view(error.what()).find("\r\nColumn unknown\r\n") == std::string_view::npos)
+            throw;
+        outdated = true;
+    }
+    if (!outdated)
+        return;
+    Program_Trace += "<ul><li>The table has changed since the connection read it: connecting anew</ul>\r\n";
+    Child_DataModule->IBDatabase_Basic->ForceClose();
+    OpenSelect(Select, Sql);
+}
+
+// A bound's values come from the request: one the column cannot take is the request's fault.
+void TWebModule1::OpenSelect(const TSelectBuilder& Select, const std::string& Sql)
+{
+    Child_DataModule->IBQuery_Basic->SetSelectParams(Select.Params());
+    try {
+        Child_DataModule->OpenQuery(Sql);
+    } catch (const EDatabaseError& error) {
+        if (Select.Bound && IsValueError(error.what()))
+            FStatus.Note(TOutcome::Malformed);
+        throw;
+    }
+}
+
 // One row more than the page shows tells whether a next page exists; the
 // page and that row are read in one chunk, so none is dropped before it is shown.
-void TWebModule1::PlanPage(TSelectBuilder& Select)
+void TWebModule1::PlanPage(TSelectBuilder& Select, const TCatalogueRelation& Table)
 {
     DataSetTableProducer1.MaxRows = Settings.PageSize;
     Child_DataModule->IBQuery_Basic->SetBufferChunks(Settings.PageSize + 1);
     if (IsListedTable(Current_Table))
-        Paging.PlanSelect(Select, TCatalogue(*Child_DataModule->IBDatabase_Basic).Relation(Current_Table));
+        Paging.PlanSelect(Select, Table);
 }
 
 // Only a listed table is read and only one of its columns sorts: a request
@@ -365,13 +419,33 @@ bool TWebModule1::IsListedTable(const std::string& Name) const
     return Holds(*Table_List, Name);
 }
 
-bool TWebModule1::IsColumnOfCurrentTable(const std::string& Name)
+// Read once a request, when first wanted: from the table's description where
+// it was read, else by the names alone, in the request's transaction. None
+// for a table not listed.
+const std::vector<std::string>& TWebModule1::ColumnsOfCurrentTable(const TCatalogueRelation* Table)
 {
-    if (Name.empty() || !IsListedTable(Current_Table))
-        return false;
-    const std::vector<std::string> columns =
-        Child_DataModule->IBDatabase_Basic->GetFieldNames(Current_Table, *Child_DataModule->IBTransaction_Query_Basic);
-    return std::find(columns.begin(), columns.end(), Name) != columns.end();
+    if (FColumns)
+        return *FColumns;
+    FColumns.emplace();
+    if (!IsListedTable(Current_Table))
+        return *FColumns;
+    if (!Table) {
+        *FColumns = Child_DataModule->IBDatabase_Basic->GetFieldNames(Current_Table,
+                                                                      *Child_DataModule->IBTransaction_Query_Basic);
+        return *FColumns;
+    }
+    for (const TCatalogueColumn& column : Table->Columns)
+        FColumns->push_back(column.Name);
+    return *FColumns;
+}
+
+std::vector<std::string> TWebModule1::SelectedColumns() const
+{
+    const TIBQuery& query = *Child_DataModule->IBQuery_Basic;
+    std::vector<std::string> names;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        names.push_back(query.Fields(i).FieldName());
+    return names;
 }
 
 void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& TagString,
@@ -396,7 +470,8 @@ void TWebModule1::PageProducer1HTMLTag(TPageProducer&, TTag, const std::string& 
             replacement = TTextPieces("<input type=\"hidden\" name=\"Order_Field\" value=\"" + HTML_Encode(Order_Field) +
                                       "\" >\r\n<input type=\"hidden\" name=\"Sort_Order\" value=\"" +
                                       HTML_Encode(Sort_Order) + "\" >\r\n");
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& error) {
+        FStatus.Note(OutcomeOfDatabaseError(error.what()));
         TTextPieces framed("<hr><p>");
         framed.Append(std::move(replacement));
         framed += "<hr><p>";

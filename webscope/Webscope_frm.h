@@ -2,11 +2,12 @@
 // The web module: one request's state, its action, the page's tags and the
 // table of the current query.
 
+#include "Answer_Status.h"
 #include "CGI_Gateway.h"
 #include "Child_Datamodule.h"
 #include "DataSet_Table_Producer.h"
 #include "Page_Producer.h"
-#include "Session_Keeper.h"
+#include "Session_Lifetime.h"
 #include "TStringList.h"
 #include "Table_Paging.h"
 #include "Webscope_Settings.h"
@@ -14,7 +15,11 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+struct TCatalogueRelation;
 
 namespace webscope {
 
@@ -58,18 +63,26 @@ private:
     void ShowRequestedTable(const std::function<std::string(std::string_view)>& Field, bool Link);
     TTextPieces TableTag();
     bool Paged() const;
-    void PlanPage(TSelectBuilder& Select);
+    void PlanPage(TSelectBuilder& Select, const TCatalogueRelation& Table);
+    void OpenSelect(const TSelectBuilder& Select, const std::string& Sql);
+    void OpenCurrentSelect(const TSelectBuilder& Select, const std::string& Sql, const TCatalogueRelation* Table);
     std::string Link(const std::string& Text, const std::string& PageFields) const;
     std::string PageLinks() const;
     void StringListTag(const TStringList& TagParams, TTextPieces& Replacement);
     const TStringList& TablesOfDatabase();
     bool IsListedTable(const std::string& Name) const;
-    bool IsColumnOfCurrentTable(const std::string& Name);
-    static void UseReadOnlyQueries(TIBTransaction& Transaction);
+    // Table: the current table's description where it was read; else only
+    // its column names are read.
+    const std::vector<std::string>& ColumnsOfCurrentTable(const TCatalogueRelation* Table);
+    // The columns of the open select, in their order.
+    std::vector<std::string> SelectedColumns() const;
     std::string NotConnectedWarning() const;
     bool Connected() const;
 
-    TSessionKeeper* FKeeper;
+    TSessionLifetime FSessionLifetime;
+    bool FSessionKept = false; // connected in an earlier request
+    std::optional<std::vector<std::string>> FColumns; // of the current table, once read
+    TAnswerStatus FStatus;
     // The database's tables as this request read them, once, in its own
     // transaction; or the error of that read, raised again at each use.
     std::unique_ptr<TStringList> FTablesRead;

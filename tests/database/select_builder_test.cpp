@@ -3,6 +3,8 @@
 // keyset reading after and before a row).
 
 #include "SelectBuilder.h"
+#include "Catalogue.h"
+#include "CatalogueTypes.h"
 #include "ib_fixture.h"
 
 using testsupport::TestDatabase;
@@ -232,6 +234,55 @@ TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
         }
         EXPECT_EQ(backwards, all);
     }
+}
+
+
+// Only columns whose comparison agrees with their order and whose values
+// come back exactly may bound a keyset; each read from the catalogue.
+TEST(SelectBuilder, BoundsOnlyWhereOrderAndValueAreExact)
+{
+    struct Case {
+        const char* type;
+        bool exact;
+    } cases[] = {
+        {"SMALLINT", true},
+        {"INTEGER", true},
+        {"NUMERIC(4, 1)", true},
+        {"DECIMAL(9, 2)", true},
+        {"BIGINT", false},
+        {"NUMERIC(10, 2)", false},
+        {"DECIMAL(18, 4)", false},
+        {"DATE", true},
+        {"TIME", true},
+        {"TIMESTAMP", true},
+        {"CHAR(4)", true},
+        {"VARCHAR(4)", true},
+        {"VARCHAR(4) CHARACTER SET UTF8 COLLATE UTF8", true},
+        {"VARCHAR(4) CHARACTER SET UTF8 COLLATE UCS_BASIC", true},
+        {"VARCHAR(4) CHARACTER SET NONE", true},
+        {"VARCHAR(4) CHARACTER SET OCTETS", true},
+        {"VARCHAR(4) CHARACTER SET ISO8859_1", true},
+        {"DOUBLE PRECISION", false},
+        {"FLOAT", false},
+        {"BOOLEAN", false},
+        {"BLOB SUB_TYPE TEXT", false},
+        {"INTEGER[3]", false},
+        {"VARCHAR(4) CHARACTER SET UTF8 COLLATE UNICODE", false},
+        {"CHAR(4) CHARACTER SET UTF8 COLLATE UNICODE_CI", false},
+        {"VARCHAR(4) CHARACTER SET UTF8 COLLATE UNICODE_CI", false},
+        {"VARCHAR(4) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI", false},
+        {"VARCHAR(4) CHARACTER SET ISO8859_1 COLLATE DE_DE", false},
+    };
+    std::string schema = "CREATE TABLE T (ID INTEGER";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        schema += ", C" + std::to_string(i) + " " + cases[i].type;
+    TestDatabase db(schema + ");");
+    TIBDatabase database;
+    database.SetDatabaseName(db.location());
+    const TCatalogueRelation table = TCatalogue(database).Relation("T");
+    ASSERT_EQ(table.Columns.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(BoundsExactly(table.Columns[i + 1].Type), cases[i].exact) << cases[i].type;
 }
 
 } // namespace

@@ -399,4 +399,60 @@ TEST_F(WebscopeRequest, ShowsTheTextOfEachCharacterSet)
         EXPECT_NE(page.find(column.Text), std::string::npos) << column.Name << " in\n" << page;
 }
 
+// The status says what happened, the page's text aside: a name that is not
+// there, a field that is not a value of its kind, a server that cannot be
+// reached for now (and when to try again), any other failure.
+TEST_F(WebscopeRequest, TheStatusSaysWhatHappened)
+{
+    TestDatabase parts(kPartsSchema + std::string("CREATE TABLE KEYED (ID INTEGER NOT NULL PRIMARY KEY);"
+                                                  "INSERT INTO KEYED VALUES (1);"));
+    TestDatabase closed(kOtherSchema);
+    testsupport::runProcess("gfix", {"-shut", "full", "-force", "0", closed.path()});
+    Aliases({{"Main", parts.location()},
+             {"Down", "localhost/" + std::to_string(testsupport::freeLocalPort()) + ":" + folder.file("x.fdb")},
+             {"Closed", closed.location()},
+             {"Gone", folder.file("missing.fdb")}});
+    const std::string paged = ProgramWithSettings("[Paging]\r\nPageSize=2\r\n");
+    const std::string keyed = "Databases=Main&tables=KEYED&Order_Field=ID&Sort_Order=A";
+    struct Case {
+        const char* what;
+        CgiRequest request;
+        std::string status;
+    } cases[] = {
+        {"a page", {.method = "GET"}, "200 OK"},
+        {"a page asked by a form", {.method = "POST", .body = Form("Main", "PARTS", "NAME", "", "", "Main")}, "200 OK"},
+        {"the first page of a kept link", {.method = "GET", .env = {{"QUERY_STRING", keyed}}}, "200 OK"},
+        {"unknown alias", {.method = "POST", .body = Form("Nowhere", "PARTS", "", "", "", "Main")}, "404 Not Found"},
+        {"unknown table", {.method = "POST", .body = Form("Main", "NOPE", "", "", "", "Main")}, "404 Not Found"},
+        {"unlisted table", {.method = "GET", .env = {{"QUERY_STRING", "Databases=Main&tables=RDB%24RELATIONS"}}},
+         "404 Not Found"},
+        {"unknown sort column",
+         {.method = "GET", .env = {{"QUERY_STRING", "Databases=Main&tables=PARTS&Order_Field=NOPE&Sort_Order=A"}}},
+         "400 Bad Request"},
+        {"malformed field", {.method = "POST", .body = "Databases=%zz&tables=PARTS"}, "400 Bad Request"},
+        {"page number that is none", {.method = "GET", .env = {{"QUERY_STRING", keyed + "&Page=x"}}},
+         "400 Bad Request"},
+        {"bound not of its column's type",
+         {.method = "GET", .env = {{"QUERY_STRING", keyed + "&Page=2&After=%27one%27"}}}, "400 Bad Request"},
+        {"bound that is no list of values", {.method = "GET", .env = {{"QUERY_STRING", keyed + "&After=1"}}},
+         "400 Bad Request"},
+        {"server not reachable", {.method = "POST", .body = Form("Down", "T", "", "", "", "Down")},
+         "503 Service Unavailable"},
+        {"database shut down", {.method = "POST", .body = Form("Closed", "BINS", "", "", "", "Closed")},
+         "503 Service Unavailable"},
+        {"missing database file", {.method = "POST", .body = Form("Gone", "T", "", "", "", "Gone")},
+         "500 Internal Server Error"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.request.args = {"/ini", ini};
+        testsupport::ProcessResult r = runCgi(paged, c.request);
+        EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")), "Status: " + c.status);
+        const std::string headers = r.out.substr(0, r.out.size() - contentOf(r.out).size());
+        EXPECT_EQ(headers.find("\r\nRetry-After: 5\r\n") != std::string::npos, c.status.starts_with("503"))
+            << headers;
+        EXPECT_TRUE(contentOf(r.out).starts_with("<")) << "a page or the trace: " << r.out;
+    }
+}
+
 } // namespace

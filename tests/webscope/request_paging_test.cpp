@@ -5,6 +5,8 @@
 #include "request_fixture.h"
 #include "webscope_pages.h"
 
+#include <map>
+
 using namespace webscope_test;
 using testsupport::TestDatabase;
 
@@ -181,6 +183,127 @@ TEST_F(WebscopePaging, OddBoundsAreOnlyValues)
         const std::string page = GetPage(sorted + c.bound);
         EXPECT_EQ(FirstCells(page), c.rows ? c.rows : "");
         EXPECT_EQ(page.find(kExceptionLines) != std::string::npos, !c.rows) << page;
+    }
+}
+
+// ------------------------------------------------------- every kind of sort
+
+// A kind of sort column: its type, and values in rising order, each with
+// spellings that the column's "=" may join while its order still parts them.
+struct SortKind {
+    const char* type;
+    std::vector<std::vector<std::string>> levels; // SQL literals
+};
+
+// Each row's level (-1: null): ties and nulls across the edges of pages of 3.
+const int kLevelOfRow[] = {3, -1, 3, 1, 3, -1, 1, 3, 4, 0, 4, 2, 3, 0};
+
+const SortKind kSortKinds[] = {
+    {"SMALLINT", {{"-32768"}, {"0"}, {"2"}, {"5"}, {"32767"}}},
+    {"INTEGER", {{"-2147483648"}, {"0"}, {"2"}, {"5"}, {"2147483647"}}},
+    {"BIGINT", {{"-9223372036854775808"}, {"0"}, {"9007199254740992"}, {"9007199254740993"}, {"9223372036854775807"}}},
+    {"NUMERIC(9, 2)", {{"-21474836.48"}, {"0"}, {"0.03"}, {"2.5"}, {"21474836.47"}}},
+    {"NUMERIC(18, 4)", {{"-922337203685477.5808"}, {"0"}, {"0.0003"}, {"900719925474.0993"}, {"900719925474.0994"}}},
+    {"DOUBLE PRECISION",
+     {{"-1e300"}, {"1e0 / 3e0"}, {"0.1e0 + 0.2e0"}, {"0.7e0 + 0.1e0"}, {"2.718281828459045e0"}}},
+    {"FLOAT", {{"-1e30"}, {"1e0 / 3e0"}, {"0.1e0 + 0.2e0"}, {"0.7e0 + 0.1e0"}, {"2.718281828459045e0"}}},
+    {"DATE", {{"'0001-01-01'"}, {"'1999-12-31'"}, {"'2000-01-01'"}, {"'2024-02-29'"}, {"'9999-12-31'"}}},
+    {"TIME", {{"'00:00:00'"}, {"'09:59:59.9999'"}, {"'10:00:00.0001'"}, {"'12:00:00.5'"}, {"'23:59:59.9999'"}}},
+    {"TIMESTAMP",
+     {{"'0001-01-01 00:00:00'"}, {"'2000-01-01 09:59:59.9999'"}, {"'2000-01-01 10:00:00.0001'"},
+      {"'2000-01-01 12:00:00.5'"}, {"'9999-12-31 23:59:59.9999'"}}},
+    {"CHAR(6)", {{"'ABC'"}, {"'Abc'"}, {"'abc'"}, {"'abc x'"}, {"'\u00e9'"}}},
+    {"VARCHAR(6)", {{"'ABC'"}, {"'Abc'"}, {"'abc'"}, {"'abcx'"}, {"'\u00e9'"}}},
+    {"CHAR(6) CHARACTER SET UTF8 COLLATE UNICODE_CI",
+     {{"'a'"}, {"'abc1'", "'ABC1'"}, {"'abc2'", "'Abc2'", "'ABC2'"}, {"'abc3'", "'ABC3'"}, {"'b'", "'B'"}}},
+    {"VARCHAR(6) CHARACTER SET UTF8 COLLATE UNICODE_CI",
+     {{"'a'"}, {"'abc1'", "'ABC1'"}, {"'abc2'", "'Abc2'", "'ABC2'"}, {"'abc3'", "'ABC3'"}, {"'b'", "'B'"}}},
+    {"CHAR(6) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI",
+     {{"'a'"}, {"'abe'", "'AB\u00c9'", "'ab\u00e9'"}, {"'ac'", "'\u00c1C'"}, {"'ad'", "'AD'"}, {"'e'", "'\u00e9'"}}},
+    {"VARCHAR(6) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI",
+     {{"'a'"}, {"'abe'", "'AB\u00c9'", "'ab\u00e9'"}, {"'ac'", "'\u00c1C'"}, {"'ad'", "'AD'"}, {"'e'", "'\u00e9'"}}},
+    {"VARCHAR(6) CHARACTER SET NONE", {{"'ABC'"}, {"'Abc'"}, {"'abc'"}, {"'abcx'"}, {"'z'"}}},
+    {"VARCHAR(6) CHARACTER SET OCTETS", {{"x'00'"}, {"x'41'"}, {"x'4142'"}, {"x'61'"}, {"x'ff'"}}},
+};
+
+// One table per kind, K0, K1, ...: ID, the key, then S of the kind, with
+// indices on (S, ID) both ways, so that a bound could serve either sort.
+std::string SortKindsSchema()
+{
+    std::string schema;
+    for (size_t k = 0; k < std::size(kSortKinds); ++k) {
+        const std::string table = "K" + std::to_string(k);
+        schema += "CREATE TABLE " + table + " (ID INTEGER NOT NULL PRIMARY KEY, S " + kSortKinds[k].type + ");" +
+                  "CREATE INDEX " + table + "_UP ON " + table + " (S, ID);" + "CREATE DESCENDING INDEX " + table +
+                  "_DOWN ON " + table + " (S, ID);";
+        for (size_t row = 0; row < std::size(kLevelOfRow); ++row) {
+            const int level = kLevelOfRow[row];
+            const auto& spellings = kSortKinds[k].levels[level < 0 ? 0 : level];
+            const std::string value = level < 0 ? "NULL" : spellings[row % spellings.size()];
+            schema += "INSERT INTO " + table + " VALUES (" + std::to_string(row + 1) + ", " + value + ");";
+        }
+    }
+    return schema;
+}
+
+// The IDs of the rows shown, counted: each of 1 to n once.
+std::string TimesShown(const std::vector<std::string>& pages, size_t rows)
+{
+    std::map<std::string, int> seen;
+    for (const std::string& page : pages) {
+        std::string cells = FirstCells(page);
+        for (size_t at = 0, comma; (comma = cells.find(',', at)) != std::string::npos; at = comma + 1)
+            ++seen[cells.substr(at, comma - at)];
+    }
+    std::string faults;
+    for (size_t id = 1; id <= rows; ++id)
+        if (seen[std::to_string(id)] != 1)
+            faults += " row " + std::to_string(id) + " shown " + std::to_string(seen[std::to_string(id)]) + " times;";
+    if (seen.size() != rows)
+        faults += " " + std::to_string(seen.size()) + " distinct rows;";
+    return faults;
+}
+
+class WebscopePagingKinds : public WebscopeRequest {
+protected:
+    void SetUp() override
+    {
+        Aliases({{"Main", kinds.location()}});
+        program = ProgramWithSettings(kPaged);
+    }
+
+    // Follows `link` from `page` while the page offers it; every page seen.
+    std::vector<std::string> Walk(std::string page, const std::string& link)
+    {
+        std::vector<std::string> pages{page};
+        for (std::string query; !(query = LinkQuery(page, link)).empty() && pages.size() < 20;) {
+            page = Run({.method = "GET", .env = {{"QUERY_STRING", query}}}, program);
+            pages.push_back(page);
+        }
+        return pages;
+    }
+
+    TestDatabase kinds{SortKindsSchema()};
+    std::string program;
+};
+
+// Forwards through every page and back again, in both directions of the
+// sort, on each kind of column: every row shows exactly once either way.
+TEST_F(WebscopePagingKinds, EveryPageForwardAndBackShowsEachRowOnce)
+{
+    for (size_t k = 0; k < std::size(kSortKinds); ++k) {
+        const std::string table = "K" + std::to_string(k);
+        for (const char* sortOrder : {"", "A"}) {
+            SCOPED_TRACE(std::string(kSortKinds[k].type) + (*sortOrder ? " descending" : " ascending"));
+            const std::string first =
+                Run({.method = "POST", .body = Form("Main", table, "S", *sortOrder ? "S" : "", sortOrder, "Main")},
+                    program);
+            const std::vector<std::string> forward = Walk(first, "Next");
+            EXPECT_EQ(TimesShown(forward, std::size(kLevelOfRow)), "") << FirstCells(forward.back());
+            const std::vector<std::string> back = Walk(forward.back(), "Previous");
+            EXPECT_EQ(TimesShown(back, std::size(kLevelOfRow)), "");
+            EXPECT_EQ(FirstCells(back.back()), FirstCells(first)) << "back at the first page";
+        }
     }
 }
 
