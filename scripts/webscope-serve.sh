@@ -52,6 +52,7 @@ done
 start() {
   check_start_options
   site_paths
+  config_string "$site" >/dev/null
   hold_site_record
   stop_site >/dev/null
   undo_if_start_fails

@@ -31,17 +31,16 @@ union() {
   echo "$out"
 }
 
-# Lines of the record other than this site's for one entry and path.
-others_holding() { # entry path
-  [ -f "$(grant_record)" ] || return 0
-  awk -F'\t' -v s="$site" -v e="$1" -v p="$2" '$1 != s && $2 == e && $5 == p' "$(grant_record)"
+# Lines of the record of sites other than the given one for one entry and path.
+others_holding() { # site entry path
+  awk -F'\t' -v s="$1" -v e="$2" -v p="$3" '$1 != s && $2 == e && $5 == p' "$(grant_record)"
 }
 
 grant() { # entry permissions path
   as_root || return 0
   [[ $3 != *[[:cntrl:]]* ]] || fail "a path with a control character cannot be granted: $3"
   local before held
-  held=$(others_holding "$1" "$3")
+  held=$(others_holding "$site" "$1" "$3")
   if [ -n "$held" ]; then
     before=$(head -n 1 <<< "$held" | cut -f4)
   else
@@ -58,7 +57,7 @@ grant_database() {
   local folder
   folder=$(dirname "$1")
   while [ "$folder" != / ]; do
-    if [ -n "$(others_holding "u:$program_user" "$folder")" ] ||
+    if [ -n "$(others_holding "$site" "u:$program_user" "$folder")" ] ||
        ! runuser -u "$program_user" -- test -x "$folder" 2>/dev/null; then
       grant "u:$program_user" --x "$folder"
     fi
@@ -116,7 +115,7 @@ release_grants() { # site
     [ "$s" = "$1" ] || continue
     [ "$path" != "$lock_folder" ] || [[ $entry != u:* ]] || users+=" ${entry#u:}"
     [ -e "$path" ] || continue
-    others=$(others_holding "$entry" "$path" | cut -f3 | tr '\n' ' ')
+    others=$(others_holding "$1" "$entry" "$path" | cut -f3 | tr '\n' ' ')
     rest=$(union "${before#-}" $others)
     if [ -z "$others" ] && [ "$before" = - ]; then
       setfacl -x "$entry" -- "$path" || say "could not take $entry back from $path"

@@ -69,6 +69,19 @@ hold_site_record() {
   exec {record_lock}>>"$record/lock"
   flock -w 300 "$record_lock" || fail "another start or stop has held $record/lock for 5 minutes"
   touch "$record/grants" "$record/readers"
+  forget_vanished_sites
+}
+
+# A site whose folder is gone (removed without a stop) and of which no
+# process runs gives back what it held.
+forget_vanished_sites() {
+  local gone
+  while IFS= read -r gone; do
+    [ -n "$gone" ] && [ ! -d "$gone" ] || continue
+    ! grep -qzxF -- "WEBSCOPE_SITE=$gone" /proc/[0-9]*/environ 2>/dev/null || continue
+    release_grants "$gone" || true
+    release_readers "$gone" || true
+  done < <({ cut -f1 "$record/grants"; awk -F'\t' '$1 == "uses" {print $3}' "$record/readers"; } | sort -u)
 }
 
 check_start_options() {

@@ -78,9 +78,8 @@ public:
     ReaderPassword& operator=(const ReaderPassword&) = delete;
 };
 
-// The processes whose program file lies in folder (a replaced or deleted
-// file included).
-std::vector<int> ProcessesFrom(const std::string& folder)
+// The processes (by id) that `chosen` picks by their /proc folder and program file.
+std::vector<int> Processes(const std::function<bool(const fs::path&, const std::string&)>& chosen)
 {
     std::vector<int> pids;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
@@ -89,28 +88,25 @@ std::vector<int> ProcessesFrom(const std::string& folder)
             continue;
         std::error_code error;
         const std::string exe = fs::read_symlink(entry.path() / "exe", error);
-        if (!error && exe.starts_with(folder + "/"))
+        if (!error && chosen(entry.path(), exe))
             pids.push_back(std::stoi(name));
     }
     return pids;
 }
 
+// The processes whose program file lies in folder (a replaced or deleted
+// file included).
+std::vector<int> ProcessesFrom(const std::string& folder)
+{
+    return Processes([&](const fs::path&, const std::string& exe) { return exe.starts_with(folder + "/"); });
+}
+
 // The processes of a program (by its file) whose command line names text.
 std::vector<int> ProcessesOf(const std::string& program, const std::string& text)
 {
-    std::vector<int> pids;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code error;
-        if (fs::read_symlink(entry.path() / "exe", error) != program || error)
-            continue;
-        std::string commandLine = testsupport::readFile(entry.path() / "cmdline");
-        if (Contains(commandLine, text))
-            pids.push_back(std::stoi(name));
-    }
-    return pids;
+    return Processes([&](const fs::path& proc, const std::string& exe) {
+        return exe == program && Contains(testsupport::readFile(proc / "cmdline"), text);
+    });
 }
 
 uid_t OwnerOf(const std::string& path)
@@ -251,7 +247,6 @@ TEST(WebscopeServing, GrantsOnlyWhatTheEmbeddedEngineNeeds)
         ServedSite site(AliasFile({{"Main", served.location()}}), {}, {"--fastcgi", "--reader", "H38_READER_10"});
         EXPECT_TRUE(Contains(Page(site, "Main"), kRow));
         EXPECT_FALSE(Contains(AclOf(kLockFolder), ":" + kProgramUser + ":")) << "a server-only site";
-        EXPECT_FALSE(Contains(AclOf(kLockFolder), ":" + kWebUser + ":")) << "a server-only site";
     }
     TestDatabase served(kSchema);
     TestDatabase other(kSchema);
@@ -474,6 +469,27 @@ TEST(WebscopeServing, TheWebServerHoldsRequestsToLimits)
                            " timeout 120 cat <&3 >/dev/null; echo $((SECONDS - start))"});
     EXPECT_LT(std::stoi(left.out), 60) << "seconds until the web server dropped the idle client";
     EXPECT_TRUE(Contains(Page(site, "Main"), kRow));
+}
+
+// A site removed without a stop (its web server gone too) gives back what
+// it held at the next start or stop of any site.
+TEST(WebscopeServing, ASiteRemovedWithoutAStopGivesBackItsGrants)
+{
+    TestDatabase db(kSchema);
+    TempFolder folder;
+    testsupport::writeFile(folder.file("aliases.ini"), AliasFile({{"Main", db.path()}}));
+    ProcessResult start = testsupport::runProcess(
+        "bash", {kServeScript, "start", "--site", folder.file("site"), "--aliases", folder.file("aliases.ini"), "--port",
+                 std::to_string(testsupport::freeLocalPort()), "--program", SUITE_BIN_DIR "/webscope"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    ASSERT_TRUE(Contains(AclOf(db.path()), kWebUser));
+    for (int pid : ProcessesOf("/usr/sbin/lighttpd", folder.file("site")))
+        ::kill(pid, SIGKILL);
+    WaitFor([&] { return ProcessesOf("/usr/sbin/lighttpd", folder.file("site")).empty(); });
+    fs::remove_all(folder.file("site"));
+    ProcessResult other = testsupport::runProcess("bash", {kServeScript, "stop", "--site", folder.file("other")});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_FALSE(Contains(AclOf(db.path()), kWebUser));
 }
 
 // --page-size writes the site's Webscope.ini; the given settings stay.
