@@ -391,6 +391,11 @@ void TFbStatement::Close()
     CloseForced();
 }
 
+void TFbStatement::CloseCursor()
+{
+    fbclient::CloseForced(FCursor);
+}
+
 void TFbStatement::CloseForced()
 {
     fbclient::CloseForced(FCursor);

@@ -73,6 +73,9 @@ public:
     // Appends the row the last Execute returned (the store has CellFormats).
     void StoreReturnedRow(TRowStore& rows);
 
+    // Closes the cursor, if one is open, ignoring errors; the statement stays
+    // prepared (a read that failed leaves its cursor open).
+    void CloseCursor();
     // Closes cursor and frees statement; errors propagate, handles are gone either way.
     void Close();
     // The same with every error ignored.

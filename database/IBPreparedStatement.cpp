@@ -66,8 +66,13 @@ TRow TIBPreparedStatement::SelectOne(const TRow& values)
     std::vector<TRow> rows;
     AsInStatementText([&] {
         FStatement->OpenCursor(FTransaction.CheckedHandle(), FParams);
-        // Reading past the one row closes the cursor and keeps the statement.
-        FStatement->Fetch(2, rows);
+        try {
+            // Reading past the one row closes the cursor and keeps the statement.
+            FStatement->Fetch(2, rows);
+        } catch (...) {
+            FStatement->CloseCursor();
+            throw;
+        }
     });
     return rows.empty() ? TRow{} : rows.front();
 }

@@ -1,5 +1,6 @@
 #include "IBTable.h"
 
+#include "ConversionSelect.h"
 #include "DBErrors.h"
 #include "FbStatement.h"
 #include "IBDatabase.h"
@@ -46,22 +47,6 @@ std::vector<std::string> SplitFieldNames(const std::string& names)
 bool Changed(const TRow& oldRow, const TRow& newRow, int i)
 {
     return oldRow.empty() ? !newRow[i].Null : !(newRow[i] == oldRow[i]);
-}
-
-// The lines by which the server reports a value it cannot take, without
-// naming its column; the most telling first.
-const char* const kValueFaults[] = {"conversion error from string", "Cannot transliterate character",
-                                    "Malformed string", "arithmetic exception, numeric overflow"};
-
-// Where in `message` the line of a value fault starts, or npos.
-size_t ValueFaultLine(const std::string& message)
-{
-    for (const char* fault : kValueFaults) {
-        for (size_t at = message.find(fault); at != std::string::npos; at = message.find(fault, at + 1))
-            if (at == 0 || message[at - 1] == '\n')
-                return at;
-    }
-    return std::string::npos;
 }
 
 } // namespace
@@ -200,9 +185,9 @@ void TIBTable::InternalPost(const TRow& oldRow, TRow& newRow)
     try {
         affected = ExecuteWithParams(sql, params, &stored);
     } catch (const EIBInterBaseError& error) {
-        if (ValueFaultLine(error.what()) == std::string::npos)
+        if (!IsUnnamedValueFault(error.what()))
             throw;
-        throw NamedValueError(error, oldRow, newRow);
+        throw NamedValueError(error, FTableName, RefusedColumn(oldRow, newRow));
     }
     if (affected == 0)
         throw EDatabaseError("Record not found or changed by another user");
@@ -213,32 +198,15 @@ void TIBTable::InternalPost(const TRow& oldRow, TRow& newRow)
 // changed value to its column's type on its own: empty when none fails alone.
 std::string TIBTable::RefusedColumn(const TRow& oldRow, const TRow& newRow)
 {
-    const std::string table = QuoteName(FTableName);
+    std::vector<TConversionColumn> columns;
+    TRow values;
     for (int i = 0; i < FieldCount(); ++i) {
-        if (!Changed(oldRow, newRow, i) || newRow[i].Null)
+        if (!Changed(oldRow, newRow, i))
             continue;
-        const std::string& name = Fields(i).FieldName();
-        std::vector<TFbParam> params{TFbParam{newRow[i]}};
-        try {
-            SelectAll(Database()->CheckedHandle(), Transaction()->CheckedHandle(),
-                      "select cast(? as type of column " + table + "." + QuoteName(name) + ") from RDB$DATABASE",
-                      params);
-        } catch (const EIBInterBaseError&) {
-            return name;
-        }
+        columns.push_back({Fields(i).FieldName(), {}});
+        values.push_back(newRow[i]);
     }
-    return {};
-}
-
-EIBInterBaseError TIBTable::NamedValueError(const EIBInterBaseError& error, const TRow& oldRow, const TRow& newRow)
-{
-    const std::string column = RefusedColumn(oldRow, newRow);
-    if (column.empty())
-        return error;
-    std::string message = error.what();
-    message.insert(ValueFaultLine(message), column + ": ");
-    // The message drops one final period, which belongs to the server's text.
-    return EIBInterBaseError({message.ends_with('.') ? message + "." : message}, error.IBErrorCode());
+    return ::RefusedColumn(*Database(), *Transaction(), FTableName, columns, values);
 }
 
 void TIBTable::InternalDelete(const TRow& row)

@@ -45,8 +45,6 @@ private:
     std::string ReturningClause() const;
     std::string KeyCondition(const TRow& row, std::vector<TFbParam>& params) const;
     std::string RefusedColumn(const TRow& oldRow, const TRow& newRow);
-    // The server's error about a value, with the column's name before it.
-    EIBInterBaseError NamedValueError(const EIBInterBaseError& error, const TRow& oldRow, const TRow& newRow);
 
     std::string FTableName;
     std::string FIndexFieldNames;

@@ -45,3 +45,21 @@ std::string SqlIdentifier(const std::string& name)
         return name;
     return fbclient::QuoteName(name);
 }
+
+std::string IdentifierName(const std::string& written)
+{
+    if (written.size() < 2 || written.front() != '"' || written.back() != '"') {
+        std::string upper = written;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return upper;
+    }
+    std::string name;
+    for (size_t i = 1; i + 1 < written.size(); ++i) {
+        name += written[i];
+        if (written[i] == '"' && written[i + 1] == '"')
+            ++i;
+    }
+    return name;
+}

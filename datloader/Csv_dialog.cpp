@@ -1,6 +1,7 @@
 #include "Csv_dialog.h"
 
 #include "AliasNames.h"
+#include "Csv_choices.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +42,8 @@ char GuessedDelimiter(const std::string& firstLine)
     return count(';') > commas ? ';' : ',';
 }
 
-TCsvDialog::TCsvDialog(const std::string& path, QWidget* parent) : QDialog(parent)
+TCsvDialog::TCsvDialog(const std::string& path, const std::optional<TCsvOptions>& remembered, QWidget* parent)
+    : QDialog(parent), Path_(path)
 {
     setWindowTitle(QStringLiteral("Load CSV file"));
     auto* form = new QFormLayout(this);
@@ -59,6 +61,19 @@ TCsvDialog::TCsvDialog(const std::string& path, QWidget* parent) : QDialog(paren
     Delimiter_ComboBox->setCurrentIndex(Delimiter_ComboBox->findData(int(GuessedDelimiter(FirstLine(path)))));
     Clear_CheckBox = new QCheckBox(QStringLiteral("Empty the table first"), this);
     Modify_CheckBox = new QCheckBox(QStringLiteral("Update rows whose primary key is in the file"), this);
+    Commit_SpinBox = new QSpinBox(this);
+    Commit_SpinBox->setRange(1, 1000000000);
+    Commit_SpinBox->setValue(static_cast<int>(CsvCommitEvery));
+    Commit_SpinBox->setSuffix(QStringLiteral(" records"));
+    Check_CheckBox = new QCheckBox(QStringLiteral("Only check the file against the table; load nothing"), this);
+    Rejects_Edit = new QLineEdit(this);
+    Rejects_Edit->setPlaceholderText(QStringLiteral("none: the first failing record ends the load"));
+    if (remembered) {
+        Alias_ComboBox->setCurrentText(QString::fromStdString(remembered->Alias));
+        Table_Edit->setText(QString::fromStdString(remembered->Table));
+        Fields_Edit->setText(QString::fromStdString(CsvFieldsText(remembered->Fields)));
+        Delimiter_ComboBox->setCurrentIndex(Delimiter_ComboBox->findData(int(remembered->Delimiter)));
+    }
     form->addRow(QString::fromStdString(std::filesystem::path(path).filename().string()), new QWidget(this));
     form->addRow(QStringLiteral("&Database alias:"), Alias_ComboBox);
     form->addRow(QStringLiteral("&Table:"), Table_Edit);
@@ -66,6 +81,9 @@ TCsvDialog::TCsvDialog(const std::string& path, QWidget* parent) : QDialog(paren
     form->addRow(QStringLiteral("&Delimiter:"), Delimiter_ComboBox);
     form->addRow(Clear_CheckBox);
     form->addRow(Modify_CheckBox);
+    form->addRow(QStringLiteral("Co&mmit every:"), Commit_SpinBox);
+    form->addRow(Check_CheckBox);
+    form->addRow(QStringLiteral("&Rejects file:"), Rejects_Edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Load"));
     // Loads only once an alias and a table are named.
@@ -90,15 +108,23 @@ TCsvOptions TCsvDialog::Options() const
     options.Delimiter = static_cast<char>(Delimiter_ComboBox->currentData().toInt());
     options.Clear = Clear_CheckBox->isChecked();
     options.Modify = Modify_CheckBox->isChecked();
+    options.CommitEvery = Commit_SpinBox->value();
+    options.Check = Check_CheckBox->isChecked();
+    const std::string rejects = Rejects_Edit->text().trimmed().toStdString();
+    // A name without a folder stands beside the CSV file.
+    if (!rejects.empty())
+        options.Rejects = (std::filesystem::path(Path_).parent_path() / rejects).lexically_normal().string();
     return options;
 }
 
 std::optional<TCsvOptions> AskCsvOptions(const std::string& path, QWidget* parent)
 {
-    TCsvDialog dialog(path, parent);
+    TCsvDialog dialog(path, RememberedCsvOptions(path), parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.Options();
+    const TCsvOptions options = dialog.Options();
+    RememberCsvOptions(path, options);
+    return options;
 }
 
 } // namespace datloader

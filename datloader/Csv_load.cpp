@@ -6,7 +6,9 @@
 
 #include "Child_Datamodule.h"
 #include "Csv_reader.h"
+#include "ConversionSelect.h"
 #include "DBErrors.h"
+#include "FbClient.h"
 #include "Firebird_Location_DM.h"
 #include "IBPreparedStatement.h"
 #include "IBQuery.h"
@@ -14,22 +16,68 @@
 #include "Lock_wait_watch.h"
 #include "ktCommon.h"
 #include "ktErrors.h"
+#include "Record_check.h"
 #include "Record_failures.h"
+#include "SelectBuilder.h"
 
 namespace datloader {
 
+using fbclient::QuoteName;
+
 namespace {
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+// The load's commits, one every so many records, and what a failure leaves
+// committed. An emptying of the table waits in the first batch, so that a
+// failure before that batch's commit leaves the table as it was.
+class TCommits {
+public:
+    TCommits(TIBTransaction& transaction, bool clearPending)
+        : Transaction_(transaction), ClearPending_(clearPending)
+    {
+    }
+    // A record was handled: loaded, or skipped or rejected.
+    void Counted(bool loaded, long every)
+    {
+        PendingLoaded_ += loaded;
+        if (++Pending_ >= every)
+            Commit();
+    }
+    void Commit()
+    {
+        if (Transaction_.InTransaction())
+            Transaction_.Commit();
+        Committed_ += PendingLoaded_;
+        Pending_ = PendingLoaded_ = 0;
+        ClearPending_ = false;
+    }
+    // Ends the transaction after the record at `line` failed: commits the
+    // records before it, or rolls back while the emptying is not committed.
+    // Says what is in the table and where a new run goes on.
+    std::string AfterFailure(int line)
+    {
+        if (ClearPending_) {
+            RollbackQuietly(Transaction_);
+            return "Nothing was committed: the table was not emptied and keeps its rows, and no record of the "
+                   "file was loaded.";
+        }
+        try {
+            Commit();
+        } catch (const std::exception& error) {
+            return "The commit of the records before it failed too (" + OneLine(error.what()) + "): " +
+                   std::to_string(Committed_) + " records were committed before them.";
+        }
+        return std::to_string(Committed_) + (Committed_ == 1 ? " record was" : " records were") +
+               " committed before it; a new run can go on from line " + std::to_string(line) + ".";
+    }
+    bool RolledBack() const { return ClearPending_; }
 
-std::string Joined(const std::vector<std::string>& items, const std::string& separator,
-                   const std::function<std::string(const std::string&)>& each)
-{
-    std::string joined;
-    for (const std::string& item : items)
-        joined += (joined.empty() ? "" : separator) + each(item);
-    return joined;
-}
+private:
+    TIBTransaction& Transaction_;
+    bool ClearPending_;
+    long Pending_ = 0;
+    long PendingLoaded_ = 0;
+    long Committed_ = 0;
+};
 
 TRow ValuesOf(const TCsvRecord& record)
 {
@@ -72,11 +120,20 @@ std::vector<std::string> CsvFields(const std::string& option)
     return fields;
 }
 
+std::string CsvFieldsText(const std::vector<std::string>& fields)
+{
+    std::string text;
+    for (const std::string& field : fields)
+        text += (text.empty() ? "" : ",") + field;
+    return text;
+}
+
 TCsvLoad::TCsvLoad(TChildDataModule& session, TCsvOptions options) : Session_(session), Options_(std::move(options))
 {
 }
 
 struct TCsvLoad::TRun {
+    std::string Path;
     std::ifstream File;
     std::uint64_t FileBytes = 0;
     std::optional<TCsvReader> Reader;
@@ -104,6 +161,7 @@ struct TCsvLoad::TRun {
 void TCsvLoad::Run(const std::string& path)
 {
     TRun run;
+    run.Path = path;
     run.File.open(path, std::ios::binary);
     if (!run.File)
         throw EFOpenError("File not found\n\n        " + path);
@@ -119,8 +177,10 @@ void TCsvLoad::Run(const std::string& path)
         for (const TCsvValue& name : run.Header.Values)
             run.Columns.push_back(Trim_kt(name.value_or("")));
     }
+    // One column's NULL is written as an empty line.
+    run.Reader->SetEmptyLineIsRecord(run.Columns.size() == 1);
     Connect();
-    Notify(TPumpEvent::TableStarted, {});
+    Notify(Options_.Check ? TPumpEvent::CheckStarted : TPumpEvent::TableStarted, {});
     if (Options_.Check)
         Check(run);
     else
@@ -140,71 +200,75 @@ void TCsvLoad::Connect()
 
 void TCsvLoad::Load(TRun& run)
 {
-    // The transaction the session's statements and commits run in.
     TIBTransaction& transaction = *Session_.IBQuery_Basic->Transaction();
-    const std::string table = Quoted(Options_.Table);
+    TCsvRejectsFile rejects(Options_.Rejects, Options_.Fields.empty() ? run.Header.Written : std::string(), run.Path);
     std::optional<TIBPreparedStatement> insert;
     try {
-        if (Options_.Clear) {
-            Session_.ExecuteSQL("Delete From " + table + " ");
-            Notify(TPumpEvent::TableCleared, {});
-        }
-        const std::string fields = Joined(run.Columns, ", ", Quoted);
-        const std::string markers = Joined(run.Columns, ", ", [](const std::string&) { return "?"; });
         insert.emplace(*Session_.IBDatabase_Basic, transaction,
-                       (Options_.Modify ? "UPDATE OR INSERT INTO " : "insert into ") + table + " (" + fields +
-                           ") values (" + markers + ")");
+                       (Options_.Modify ? "UPDATE OR INSERT INTO " : "insert into ") + QuoteName(Options_.Table) +
+                           " (" + QuotedNameList(run.Columns) + ") values (" + ParameterMarkers(run.Columns.size()) + ")");
+        // Emptied in the load's transaction, so a first batch that fails keeps the rows.
+        if (Options_.Clear) {
+            const std::string clear = "delete from " + QuoteName(Options_.Table);
+            TIBPreparedStatement(*Session_.IBDatabase_Basic, transaction, clear).Execute({});
+            Notify(TPumpEvent::TableCleared, clear);
+        }
     } catch (const std::exception&) {
-        RethrowWith("\r\n" + run.Location(run.Header, Options_.Table));
+        RollbackQuietly(transaction);
+        RethrowWith("\r\n" + run.Location(run.Header, Options_.Table) + "\r\nNothing was loaded.");
     }
-    TRejectsFile rejects(Options_.Rejects);
-    long pending = 0;
-    const auto commit = [&] {
-        if (transaction.InTransaction())
-            transaction.Commit();
-        pending = 0;
-    };
+    TCommits commits{transaction, Options_.Clear};
     for (;;) {
         try {
             if (!run.Next())
                 break;
             CheckValueCount(run.Record, run.Columns.size());
+            const TRow values = ValuesOf(run.Record);
             const TLockWaitWatch::TScope watched(Watch, Options_.Table, run.Record.Line);
-            const bool executed = RunByKeyRules(Options_.Modify, Options_.LockTimeout,
-                                                [&] { insert->Execute(ValuesOf(run.Record)); });
+            const bool executed = RunByKeyRules(Options_.Modify, Options_.LockTimeout, [&] {
+                try {
+                    insert->Execute(values);
+                } catch (const EIBInterBaseError& error) {
+                    if (!IsUnnamedValueFault(error.what()))
+                        throw;
+                    throw NamedValueError(error, Options_.Table,
+                                          RefusedColumn(*Session_.IBDatabase_Basic, transaction, Options_.Table,
+                                                        OwnTypes(run.Columns), values));
+                }
+            });
             Notify(executed ? TPumpEvent::RowLoaded : TPumpEvent::DuplicateKeySkipped, {});
-            if (++pending >= Options_.CommitEvery)
-                commit();
+            commits.Counted(executed, Options_.CommitEvery);
         } catch (const std::exception& error) {
             const std::string location = run.Location(run.Record, Options_.Table);
             if (!rejects.Active() || !Rejectable(error)) {
                 Notify(TPumpEvent::RecordNotLoaded, location.substr(Options_.Table.size() + 2));
-                commit();
-                RethrowWith("\r\n" + location);
+                const std::string after = commits.AfterFailure(run.Record.Line);
+                if (commits.RolledBack())
+                    Notify(TPumpEvent::RolledBack, {});
+                RethrowWith("\r\n" + location + "\r\n" + after);
             }
-            rejects.Write(run.Record.Written, "# " + OneLine(error.what()));
+            rejects.Write(run.Record.Written, run.Record.Line, error.what());
             Notify(TPumpEvent::RecordRejected, location);
+            commits.Counted(false, Options_.CommitEvery);
         }
         if (OnProgress)
             OnProgress(run.Reader->BytesRead(), run.FileBytes);
     }
-    commit();
+    commits.Commit();
 }
 
 void TCsvLoad::Check(TRun& run)
 {
     TIBTransaction& transaction = *Session_.IBQuery_Basic->Transaction();
+    const TRollbackAtEnd rollback(transaction);
     TCheckProblems problems;
-    const auto problem = [&](const TCsvRecord& record, const std::string& what) {
-        problems.Add("line " + std::to_string(record.Line), what, &record != &run.Header);
+    const auto problem = [&](const TCsvRecord& record, const std::string& what, bool skipped = false) {
+        problems.Add("line " + std::to_string(record.Line), what, &record != &run.Header, skipped);
     };
-    std::optional<TIBPreparedStatement> convert;
+    std::unique_ptr<TRecordCheck> check;
     try {
-        const std::string table = Quoted(Options_.Table);
-        convert.emplace(*Session_.IBDatabase_Basic, transaction,
-                        "select " + Joined(run.Columns, ", ", [&](const std::string& column) {
-                            return "cast(? as type of column " + table + "." + Quoted(column) + ")";
-                        }) + " from rdb$database");
+        check = std::make_unique<TRecordCheck>(*Session_.IBDatabase_Basic, transaction, Options_.Table, run.Columns,
+                                               TRecordCheck::TOptions{Options_.Modify, Options_.Clear});
     } catch (const std::exception& error) {
         problem(run.Header, error.what());
     }
@@ -212,18 +276,23 @@ void TCsvLoad::Check(TRun& run)
         try {
             if (!run.Next())
                 break;
+            Notify(TPumpEvent::RecordChecked, {});
             CheckValueCount(run.Record, run.Columns.size());
-            if (convert)
-                convert->SelectOne(ValuesOf(run.Record));
+            if (!check)
+                continue;
+            const std::string skipped = check->Check(ValuesOf(run.Record));
+            if (!skipped.empty()) {
+                problem(run.Record, skipped, true);
+                Notify(TPumpEvent::DuplicateKeySkipped, {});
+            }
         } catch (const std::exception& error) {
             problem(run.Record, error.what());
         }
         if (OnProgress)
             OnProgress(run.Reader->BytesRead(), run.FileBytes);
     }
-    if (transaction.InTransaction())
-        transaction.Rollback();
-    problems.RaiseIfFailing(" in table " + Options_.Table);
+    for (const std::string& skipped : problems.RaiseIfFailing(" in table " + Options_.Table))
+        Notify(TPumpEvent::Warning, Options_.Table + ", " + skipped);
 }
 
 void TCsvLoad::Notify(TPumpEvent::TKind kind, std::string text) const

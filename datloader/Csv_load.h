@@ -16,6 +16,9 @@ namespace datloader {
 
 class TLockWaitWatch;
 
+// Records per commit of a CSV load that names no other number.
+inline constexpr long CsvCommitEvery = 10000;
+
 struct TCsvOptions {
     std::string Alias;
     std::string Table;                 // as the database spells it
@@ -25,7 +28,7 @@ struct TCsvOptions {
     bool Modify = false;               // update rows by primary key, insert the others
     bool Check = false;                // convert every value, write nothing
     std::string Rejects;               // failing records go to this file; empty: the first ends the run
-    long CommitEvery = 1;
+    long CommitEvery = CsvCommitEvery;
     int LockTimeout = DefaultLockTimeout;
 };
 
@@ -33,6 +36,8 @@ struct TCsvOptions {
 // EDataFileError for a delimiter it does not know.
 char CsvDelimiter(const std::string& option);
 std::vector<std::string> CsvFields(const std::string& option);
+// The columns as /fields takes them: "A,B,C".
+std::string CsvFieldsText(const std::vector<std::string>& fields);
 
 class TCsvLoad {
 public:
@@ -46,9 +51,11 @@ public:
     TLockWaitWatch* Watch = nullptr;
 
     // Loads or checks the file. A failing record ends the run with the
-    // database's message, then table, line and record (the records before
-    // it committed), unless rejects are written. A check that finds
-    // problems raises EDataFileError listing every one with its line.
+    // database's message, then table, line and record, and what was
+    // committed (the records before it; nothing while the emptying of the
+    // table waits for its first commit), unless rejects are written. A
+    // check that finds problems raises ECheckFailed listing every one with
+    // its line.
     void Run(const std::string& path);
 
 private:

@@ -73,11 +73,16 @@ void TCsvReader::Fail(const std::string& what, TCsvRecord& record)
 bool TCsvReader::Next(TCsvRecord& record)
 {
     record = {};
-    while (Peek() && IsLineEnd(*Peek()))
+    while (!EmptyLineIsRecord_ && Peek() && IsLineEnd(*Peek()))
         EndLine();
     if (!Peek())
         return false;
     record.Line = Line_;
+    if (IsLineEnd(*Peek())) {
+        EndLine();
+        record.Values.push_back(std::nullopt);
+        return true;
+    }
     for (;;) {
         std::string value;
         const bool quoted = Peek() == '"';

@@ -38,9 +38,11 @@ public:
     TCsvReader(std::istream& in, char delimiter);
 
     // The next record; false at the end of the file. Empty lines are
-    // skipped. Raises ECsvError for an unclosed or stray quote, after which
+    // skipped, or each read as a record of one NULL value once
+    // SetEmptyLineIsRecord(true) was called. Raises ECsvError for an unclosed or stray quote, after which
     // reading goes on at the next line.
     bool Next(TCsvRecord& record);
+    void SetEmptyLineIsRecord(bool record) { EmptyLineIsRecord_ = record; }
     // Bytes read from the file so far.
     std::uint64_t BytesRead() const { return BytesRead_; }
 
@@ -62,6 +64,7 @@ private:
     bool Started_ = false;
     bool Ended_ = false;
     int Line_ = 1;
+    bool EmptyLineIsRecord_ = false;
     TUtf8Repair Repair_;
 };
 

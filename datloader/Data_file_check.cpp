@@ -1,90 +1,22 @@
 #include "Data_file_check.h"
 
-#include <regex>
+#include <algorithm>
 
 #include "Child_Datamodule.h"
+#include "FbClient.h"
 #include "IBPreparedStatement.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
+#include "Record_check.h"
+#include "SelectBuilder.h"
+#include "Sql_values.h"
 
 namespace datloader {
 
-namespace {
-
-// Rolls back what the check's prepares and selects started, on every way out.
-class TRollbackAtEnd {
-public:
-    explicit TRollbackAtEnd(TIBTransaction& transaction) : Transaction_(transaction) {}
-    ~TRollbackAtEnd()
-    {
-        try {
-            if (Transaction_.InTransaction())
-                Transaction_.Rollback();
-        } catch (const std::exception&) {
-            // Nothing was written; the transaction ends with the connection.
-        }
-    }
-    TRollbackAtEnd(const TRollbackAtEnd&) = delete;
-    TRollbackAtEnd& operator=(const TRollbackAtEnd&) = delete;
-
-private:
-    TIBTransaction& Transaction_;
-};
-
-// "select cast(<v1> as type of column "T".<c1>), ... from rdb$database"
-std::string ConversionSelect(const std::string& table, const std::vector<std::string>& columns,
-                             const std::vector<std::string>& values)
-{
-    std::string casts;
-    for (size_t i = 0; i < columns.size(); ++i)
-        casts += (i == 0 ? "cast(" : ", cast(") + values[i] + " as type of column \"" + table + "\"." + columns[i] + ")";
-    return "select " + casts + " from rdb$database";
-}
-
-std::string Joined(const std::vector<std::string>& items)
-{
-    std::string joined;
-    for (const std::string& item : items)
-        joined += (joined.empty() ? "" : ", ") + item;
-    return joined;
-}
-
-} // namespace
-
-std::vector<std::string> SqlListItems(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::string item;
-    char quote = 0;
-    int depth = 0;
-    for (const char c : list) {
-        if (quote != 0)
-            quote = c == quote ? 0 : quote; // a doubled quote closes and opens again
-        else if (c == '\'' || c == '"')
-            quote = c;
-        else if (c == '(' || c == ')')
-            depth += c == '(' ? 1 : -1;
-        else if (c == ',' && depth == 0) {
-            items.push_back(Trim_kt(item));
-            item.clear();
-            continue;
-        }
-        item += c;
-    }
-    items.push_back(Trim_kt(item));
-    return items;
-}
-
-bool IsSqlConstant(const std::string& value)
-{
-    static const std::regex constant(R"((null|true|false|[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?|)"
-                                     R"(((date|time|timestamp)\s*)?'([^']|'')*'))",
-                                     std::regex::icase | std::regex::optimize);
-    return std::regex_match(value, constant);
-}
+using fbclient::QuoteName;
 
 TDataFileCheck::TDataFileCheck(TktINI_File& ktINI_File_dat, const TktTextControl& Text, TChildDataModule& Session)
     : ktINI_File_dat_(ktINI_File_dat), Text_(Text), Session_(Session)
@@ -116,76 +48,89 @@ void TDataFileCheck::CheckSection(const std::string& name)
     if (header < 0 || SameText_kt(action, "notes"))
         return;
     Table_ = Between_kt(Trim_kt(Lines_[header]), "[", "]", false);
-    Notify(TPumpEvent::TableStarted, {});
-    if (SameText_kt(action, "Clear"))
-        Prepared("Delete From \"" + Table_ + "\" ", header, false);
+    Notify(TPumpEvent::CheckStarted, {});
+    Emptied_ = SameText_kt(action, "Clear");
+    if (Emptied_)
+        Prepared("Delete From " + QuoteName(Table_) + " ", header, false);
     const int fieldLine = TDataPump::FindFieldLine(Lines_, header);
     if (fieldLine < 0)
         return;
     const std::string dataType = UpperCase_kt(ktINI_File_dat_.ReadString(name, "DataType", DefaultDataType));
     Modify_ = SameText_kt(action, "Modify");
     if (dataType == "TABS")
-        CheckTabsRecords(fieldLine, Trim_kt(Lines_[fieldLine]));
+        CheckTabsRecords(fieldLine);
     else if (dataType == "EXPLICIT")
         CheckExplicitRecords(fieldLine, ktINI_File_dat_.ReadString(name, "Fields"));
 }
 
-void TDataFileCheck::CheckTabsRecords(int fieldLine, const std::string& names)
+void TDataFileCheck::CheckTabsRecords(int fieldLine)
 {
-    std::vector<std::string> columns;
-    const auto parsed = Parse_kt(names, "\t");
-    for (int i = 0; i < parsed->Count(); ++i)
-        columns.push_back("\"" + Trim_kt((*parsed)[i]) + "\"");
-    const std::vector<std::string> markers(columns.size(), "?");
+    const std::vector<std::string> names = TabsFieldNames(Lines_[fieldLine]);
     // The table, its columns and (for Modify) its primary key, as the load's insert needs them.
-    if (!Prepared(ReplaceEscapes(TDataPump::InsertPrefix(Table_, Joined(columns), Modify_) + "(" +
-                                 Joined(markers) + ")"),
+    if (!Prepared(ReplaceEscapes(TDataPump::InsertPrefix(Table_, QuotedNameList(names), Modify_) + "(" +
+                                 ParameterMarkers(names.size()) + ")"),
                   fieldLine, false))
         return;
-    const auto convert = Prepared(ReplaceEscapes(ConversionSelect(Table_, columns, markers)), fieldLine, false);
-    if (!convert)
+    std::vector<std::string> columns;
+    for (const std::string& name : names)
+        columns.push_back(ReplaceEscapes(name));
+    const auto check = RecordCheck(columns, fieldLine);
+    if (!check)
         return;
     for (const int line : RecordLines(fieldLine)) {
+        Notify(TPumpEvent::RecordChecked, {});
         const auto values = Parse_kt(Trim_kt(Lines_[line]), "\t");
         if (values->Count() != static_cast<int>(columns.size())) {
             Problem(line, "the record has " + std::to_string(values->Count()) + " values, the field line names " +
                               std::to_string(columns.size()) + ": the load skips it", true, true);
+            Notify(TPumpEvent::WrongValueCount, {});
             continue;
         }
         TRow row;
         for (int i = 0; i < values->Count(); ++i)
             row.push_back(TFieldValue{false, TabsValue((*values)[i])});
-        try {
-            convert->SelectOne(row);
-        } catch (const std::exception& error) {
-            Problem(line, error.what(), true);
-        }
+        CheckRecord(line, [&] { return check->Check(row); });
     }
 }
 
 void TDataFileCheck::CheckExplicitRecords(int fieldLine, const std::string& fieldList)
 {
-    if (!Prepared(ReplaceEscapes("select " + fieldList + " from \"" + Table_ + "\""), fieldLine, false))
+    if (!Prepared(ReplaceEscapes("select " + fieldList + " from " + QuoteName(Table_)), fieldLine, false))
         return;
+    const std::vector<std::string> columns = FieldListNames(ReplaceEscapes(fieldList));
+    const auto check = RecordCheck(columns, fieldLine);
     for (const int line : RecordLines(fieldLine)) {
+        Notify(TPumpEvent::RecordChecked, {});
         const std::string record = Trim_kt(Lines_[line]);
-        if (Prepared(ReplaceEscapes(TDataPump::InsertPrefix(Table_, fieldList, Modify_) + " (" + record + ") "), line,
-                     true))
-            CheckExplicitValues(line, fieldList, record);
+        if (!Prepared(ReplaceEscapes(TDataPump::InsertPrefix(Table_, fieldList, Modify_) + " (" + record + ") "),
+                      line, true))
+            continue;
+        const std::vector<std::string> values = SqlListItems(ReplaceEscapes(record));
+        // An expression might call a generator: such a record is prepared only.
+        if (check && std::all_of(values.begin(), values.end(), IsSqlConstant))
+            CheckRecord(line, [&] { return check->CheckConstants(values); });
     }
 }
 
-void TDataFileCheck::CheckExplicitValues(int line, const std::string& fieldList, const std::string& record)
+std::unique_ptr<TRecordCheck> TDataFileCheck::RecordCheck(const std::vector<std::string>& columns, int fieldLine)
 {
-    const std::vector<std::string> columns = SqlListItems(ReplaceEscapes(fieldList));
-    const std::vector<std::string> values = SqlListItems(ReplaceEscapes(record));
-    for (const std::string& value : values)
-        if (!IsSqlConstant(value))
-            return; // an expression might call a generator: prepared only
-    const auto convert = Prepared(ConversionSelect(Table_, columns, values), line, true);
     try {
-        if (convert)
-            convert->SelectOne({});
+        return std::make_unique<TRecordCheck>(*Session_.IBDatabase_Basic, *Session_.IBQuery_Basic->Transaction(),
+                                              Table_, columns, TRecordCheck::TOptions{Modify_, Emptied_});
+    } catch (const std::exception& error) {
+        Problem(fieldLine, error.what(), false);
+        return nullptr;
+    }
+}
+
+void TDataFileCheck::CheckRecord(int line, const std::function<std::string()>& check)
+{
+    try {
+        const std::string skipped = check();
+        if (skipped.empty())
+            return;
+        Problem(line, skipped, true, true);
+        Notify(TPumpEvent::DuplicateKeySkipped, {});
     } catch (const std::exception& error) {
         Problem(line, error.what(), true);
     }

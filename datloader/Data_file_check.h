@@ -1,11 +1,13 @@
 #pragma once
 // Checks a data file against its database and writes nothing: that each
 // table section's table and columns exist, that each Tabs record has as many
-// values as its field line has names, that each value converts to its
-// column's type, and that each Explicit record's statement is one the
-// database takes. Values are converted by a cast in a select and statements
-// only prepared, never run, so no trigger fires and no generator moves.
+// values as its field line has names, that each record passes the record
+// check (types, NOT NULL, domains, repeated keys), and that each Explicit
+// record's statement is one the database takes. Values are converted by a
+// cast in a select and statements only prepared, never run, so no trigger
+// fires and no generator moves.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ class TktINI_File;
 class TktTextControl;
 
 namespace datloader {
+
+class TRecordCheck;
 
 class TDataFileCheck {
 public:
@@ -37,9 +41,12 @@ public:
 
 private:
     void CheckSection(const std::string& name);
-    void CheckTabsRecords(int fieldLine, const std::string& names);
+    void CheckTabsRecords(int fieldLine);
     void CheckExplicitRecords(int fieldLine, const std::string& fieldList);
-    void CheckExplicitValues(int line, const std::string& fieldList, const std::string& record);
+    // The section's record check; none, with the problem noted at the field line, when the table refuses it.
+    std::unique_ptr<TRecordCheck> RecordCheck(const std::vector<std::string>& columns, int fieldLine);
+    // Runs one record's check, noting what it finds at `line`.
+    void CheckRecord(int line, const std::function<std::string()>& check);
     // The record lines after the field line, by index.
     std::vector<int> RecordLines(int fieldLine) const;
     // Prepares `sql`; none, with the problem noted at `line`, when the database refuses it.
@@ -54,14 +61,7 @@ private:
     std::vector<std::string> Lines_;
     std::string Table_;
     bool Modify_ = false;
+    bool Emptied_ = false;   // the section's Action empties the table first
 };
-
-// The items of an SQL list split at its commas, each trimmed; commas inside
-// quotes or parentheses do not split.
-std::vector<std::string> SqlListItems(const std::string& list);
-// A value written as a constant (a string, a number, NULL, TRUE or FALSE, a
-// date, time or timestamp literal): one that can be converted by running it
-// without any effect.
-bool IsSqlConstant(const std::string& value);
 
 } // namespace datloader

@@ -24,26 +24,31 @@ void WriteError(const std::string& message)
 }
 
 // A line on standard error, rewritten about once a second, with the rows
-// per second and the share of the file done; nothing when standard error
-// is not a terminal.
+// per second and (for a CSV file) the share of the file done; nothing when
+// standard error is not a terminal.
 class TTerminalProgress {
 public:
     TTerminalProgress() : Terminal_(isatty(fileno(stderr)) != 0), Start_(std::chrono::steady_clock::now()) {}
     void Count(const TPumpEvent& event)
     {
-        if (event.Kind == TPumpEvent::RowLoaded)
-            ++Rows_;
+        if (event.Kind != TPumpEvent::RowLoaded && event.Kind != TPumpEvent::RecordChecked)
+            return;
+        ++Rows_;
+        Show(Read_, Size_);
     }
     void Show(std::uint64_t read, std::uint64_t size)
     {
+        Read_ = read;
+        Size_ = size;
         const auto now = std::chrono::steady_clock::now();
         if (!Terminal_ || now - Shown_ < std::chrono::seconds(1))
             return;
         Shown_ = now;
         const double seconds = std::chrono::duration<double>(now - Start_).count();
-        std::fprintf(stderr, "\rdatloader: %ld rows, %.0f rows/s, %.0f%% of the file ", Rows_,
-                     seconds > 0 ? static_cast<double>(Rows_) / seconds : 0.0,
-                     size > 0 ? 100.0 * static_cast<double>(read) / static_cast<double>(size) : 100.0);
+        std::fprintf(stderr, "\rdatloader: %ld records, %.0f records/s", Rows_,
+                     seconds > 0 ? static_cast<double>(Rows_) / seconds : 0.0);
+        if (size > 0)
+            std::fprintf(stderr, ", %.0f%% of the file ", 100.0 * static_cast<double>(read) / static_cast<double>(size));
         std::fflush(stderr);
         ShownAny_ = true;
     }
@@ -58,6 +63,8 @@ private:
     std::chrono::steady_clock::time_point Start_;
     std::chrono::steady_clock::time_point Shown_{};
     long Rows_ = 0;
+    std::uint64_t Read_ = 0;
+    std::uint64_t Size_ = 0;
     bool ShownAny_ = false;
 };
 

@@ -15,14 +15,16 @@ TStringList CommandLineHelp()
         "Command line options:",
         "   /in filename\t- Specifies the data file to process",
         "   /show    \t- Show Application",
-        "   /commit N\t- Commits after every N records (without it, after every record)",
+        "   /commit N\t- Commits after every N records (without it, after every record of a data file, "
+        "after every 10000 of a CSV file)",
         "   /table T\t- Loads the CSV file named by /in into table T",
         "   /alias A\t- The database of the CSV file, an alias of the alias file",
         "   /fields A,B\t- The CSV file's columns, when it has no header row",
         "   /delimiter D\t- The CSV file's delimiter: ; or tab (without it, a comma)",
         "   /clear   \t- Empties the table before the CSV file is loaded",
         "   /modify  \t- Updates the rows whose primary key is in the CSV file, inserts the others",
-        "   /check   \t- Checks every record of the file against the database; loads nothing",
+        "   /check   \t- Checks every record of the file against the database; loads nothing. It cannot know "
+        "what only the insert meets: the table's CHECK constraints, foreign keys and triggers",
         "   /rejects F\t- Writes each failing record to F and goes on",
         "   /?           \t- Gets this help",
     };
@@ -34,6 +36,7 @@ TLoaderCore::TLoaderCore(TktTextControl& memo, TChildDataModule& session) : Sess
     ktINI_File1.SetMakeBackup(false);
     ktINI_File1.SetCmdLineParms(
         "/in;/show;/commit;/table;/alias;/fields;/delimiter;/clear;/modify;/check;/rejects");
+    ktINI_File1.SetCmdLineValueParms("/in;/commit;/table;/alias;/fields;/delimiter;/rejects");
     ktINI_File1.SetCmdLineHelp(CommandLineHelp());
 
     ktFile_IO1.SetControl(&memo);
@@ -105,7 +108,7 @@ TCsvOptions TLoaderCore::CsvOptionsRequested()
     options.Modify = flag("modify");
     options.Check = CheckRequested();
     options.Rejects = RejectsRequested();
-    options.CommitEvery = CommitEveryRequested();
+    options.CommitEvery = CommitEveryRequested(CsvCommitEvery);
     options.LockTimeout = LockTimeout;
     if (options.Table.empty() || options.Alias.empty())
         throw EDataFileError("A CSV file needs /table with the table's name and /alias with its database. "
@@ -151,11 +154,11 @@ void TLoaderCore::LoadCsv(const std::string& path, TCsvOptions options)
     load.Run(path);
 }
 
-long TLoaderCore::CommitEveryRequested()
+long TLoaderCore::CommitEveryRequested(long fallback)
 {
     const std::string value = Trim_kt(ktINI_File1.CmdLineParm("commit"));
     if (value.empty())
-        return 1;
+        return fallback;
     long records = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), records);
     if (error != std::errc() || end != value.data() + value.size() || records < 1)

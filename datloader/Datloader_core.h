@@ -62,9 +62,10 @@ public:
     // Loads (or checks) the CSV file at `path` with these options.
     void LoadCsv(const std::string& path, TCsvOptions options);
     std::function<void(std::uint64_t bytesRead, std::uint64_t fileBytes)> OnProgress;
-    // The value of /commit: records per commit, 1 when the option is not
-    // given. A value that is no whole number from 1 up raises EDataFileError.
-    long CommitEveryRequested();
+    // The value of /commit: records per commit, `fallback` when the option
+    // is not given. A value that is no whole number from 1 up raises
+    // EDataFileError.
+    long CommitEveryRequested(long fallback = 1);
 
     void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
 

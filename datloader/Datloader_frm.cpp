@@ -6,6 +6,7 @@
 #include "ktFileUtils.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <QCloseEvent>
 #include <QSpinBox>
@@ -78,13 +79,17 @@ already there and adds the others.
 
 With /show nothing is loaded until you press Pump Tables.
 
-File, Open of a .csv file (such as an export of Dbscope or Sqlbench) asks
-for the database alias, the table and the delimiter, and loads it.
+File, Open of any other file than a data file (such as a CSV export of
+Dbscope or Sqlbench) asks for the database alias, the table, the delimiter,
+the records per commit (10000 unless you say otherwise), whether to check it
+only and where failing records go, shows the file's first lines here and
+loads it; Pump Tables then loads it again with the same choices. The
+choices are remembered per file.
 
-Every record is committed on its own. For a large file, /commit 10000 (or the
-Commit every field) commits after every 10000 records instead, which loads
-much faster. A record that fails still ends the run after the records before
-it are committed.
+Every record of a data file is committed on its own. For a large file,
+/commit 10000 (or the Commit every field) commits after every 10000 records
+instead, which loads much faster. A record that fails still ends the run
+after the records before it are committed.
 
 A record that meets a row which another transaction holds (another load,
 say) waits for it 60 seconds at most; then the run stops at that record,
@@ -97,6 +102,35 @@ constexpr int ProgressInterval = 200; // milliseconds between progress updates
 
 // The open dialog offers CSV files beside data files.
 const std::string OpenFilter = std::string("Data and CSV Files|*.dat;*.csv|") + ktTextFilesFilter;
+
+// Lines of a CSV file shown in the text while it is the window's file.
+constexpr int ShownCsvLines = 1000;
+
+// A data file: named .dat, or holding a [Database] section in its first lines.
+bool IsDataFile(const std::string& path)
+{
+    if (SameText_kt(ktExtractFileExt(path), ".dat"))
+        return true;
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < ShownCsvLines && std::getline(file, line); ++i)
+        if (SameText_kt(Trim_kt(line), "[Database]"))
+            return true;
+    return false;
+}
+
+// The file's first lines, and a last line saying how much more there is.
+std::string FirstLines(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    std::string line;
+    for (int i = 0; i < ShownCsvLines && std::getline(file, line); ++i)
+        text += line + "\n";
+    if (file.peek() != std::char_traits<char>::eof())
+        text += "... (the first " + std::to_string(ShownCsvLines) + " lines are shown; all are loaded)\n";
+    return text;
+}
 
 } // namespace
 
@@ -223,21 +257,26 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::ktFile_IO1ReadComplete(TktCustomFile_IO& Sender)
 {
     Core_.ktFile_IO1ReadComplete(Sender);
+    CsvFile_.reset();
+    Memo1->setReadOnly(false);
     fileNotRead_ = false;
 }
 
 void TForm1::ktFile_IO1Open(TktCustomFile_IO& Sender, const std::string& AFilename)
 {
-    if (!SameText_kt(ktExtractFileExt(AFilename), ".csv")) {
+    if (IsDataFile(AFilename)) {
         Sender.Read();
         return;
     }
     std::optional<datloader::TCsvOptions> options = datloader::AskCsvOptions(AFilename, this);
     if (!options)
         return;
-    options->CommitEvery = Commit_Every_SpinBox->value();
     options->LockTimeout = Core_.LockTimeout;
-    StartRun([this, path = AFilename, options = *options] { Core_.LoadCsv(path, options); }, true, false);
+    CsvFile_ = TCsvFile{AFilename, *options};
+    Memo1->SetText(FirstLines(AFilename));
+    Memo1->SetModified(false);
+    Memo1->setReadOnly(true);
+    PumpTables();
 }
 
 void TForm1::Pump_Tables_UIButtonClick()
@@ -247,6 +286,10 @@ void TForm1::Pump_Tables_UIButtonClick()
 
 void TForm1::PumpTables()
 {
+    if (CsvFile_) {
+        StartRun([this, csv = *CsvFile_] { Core_.LoadCsv(csv.Path, csv.Options); }, true, false);
+        return;
+    }
     Core_.CommitEvery = Commit_Every_SpinBox->value();
     StartRun([this] { Core_.CsvRequested() ? Core_.LoadCsv() : Core_.PumpTables(RunText_); }, Core_.CsvRequested(),
              false);
@@ -318,7 +361,7 @@ void TForm1::SetRunning(bool running)
     Pump_Tables_UIButton->setEnabled(!running);
     Commit_Every_SpinBox->setEnabled(!running);
     Open1->setEnabled(!running);
-    Memo1->setReadOnly(running);
+    Memo1->setReadOnly(running || CsvFile_);
 }
 
 void TForm1::ShowProgress()

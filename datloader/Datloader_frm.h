@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class TForm1 : public QMainWindow {
@@ -36,12 +37,13 @@ public:
     // Unattended run: without /show, loads the file and closes the window.
     void FormShow();
     void ktFile_IO1ReadComplete(TktCustomFile_IO& Sender);
-    // A file chosen to open: a CSV file is loaded with the options the user
-    // gives it; any other file is read into the text.
+    // A file chosen to open: a data file (named .dat, or with a [Database]
+    // section) is read into the text; any other is loaded as a CSV file with
+    // the options the user gives it, its first lines shown in the text.
     void ktFile_IO1Open(TktCustomFile_IO& Sender, const std::string& AFilename);
     void Pump_Tables_UIButtonClick();
     // Starts loading the text as it stands (or the CSV file the command line
-    // names) off the window's thread, showing progress and then the summary
+    // names, or the one last chosen) off the window's thread, showing progress and then the summary
     // in the status line; an error is shown in the error box.
     void PumpTables();
     // A load is under way; the window takes no new one until it ends.
@@ -98,6 +100,12 @@ private:
         std::string Waiting;   // a record waits long: the notice, until a row is loaded
     };
     TRunProgress Progress_;
+    // The CSV file last chosen in the window, while it is the window's file.
+    struct TCsvFile {
+        std::string Path;
+        datloader::TCsvOptions Options;
+    };
+    std::optional<TCsvFile> CsvFile_;
     TChildDataModule& Session_;
     // The text as the run began: the run reads this copy, never the memo.
     TktMemoryTextControl RunText_;

@@ -1,17 +1,23 @@
 #include "Datloader_pump.h"
 
 #include "Child_Datamodule.h"
+#include "ConversionSelect.h"
 #include "DBErrors.h"
+#include "FbClient.h"
 #include "Firebird_Location_DM.h"
 #include "IBPreparedStatement.h"
 #include "IBQuery.h"
 #include "Lock_wait_watch.h"
 #include "Record_failures.h"
+#include "Sql_values.h"
 #include "ktCommon.h"
 #include "ktINI_File.h"
 #include "ktTextControl.h"
+#include "SelectBuilder.h"
 
 namespace datloader {
+
+using fbclient::QuoteName;
 
 namespace {
 
@@ -68,16 +74,24 @@ std::string JoinTrimmed(const TStringList& items, const std::string& separator, 
     return joined;
 }
 
-// "?, ?, ?": one parameter marker per value.
-std::string Markers(int count)
+} // namespace
+
+std::string ParameterMarkers(size_t count)
 {
     std::string markers;
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         markers += i == 0 ? "?" : ", ?";
     return markers;
 }
 
-} // namespace
+std::vector<std::string> TabsFieldNames(const std::string& fieldLine)
+{
+    std::vector<std::string> names;
+    const auto parsed = Parse_kt(Trim_kt(fieldLine), "\t");
+    for (int i = 0; i < parsed->Count(); ++i)
+        names.push_back(Trim_kt((*parsed)[i]));
+    return names;
+}
 
 std::string ShownRecord(const std::string& written)
 {
@@ -187,7 +201,7 @@ void TDataPump::PumpTable(const std::string& Name)
     WarnAboutLaterHeaders(lines, header);
     if (SameText_kt(action, "Clear"))
         RunLocated(header, lines[header], [this] {
-            Notify(TPumpEvent::TableCleared, RunDataStatement("Delete From \"" + Table_ + "\" ").Statement);
+            Notify(TPumpEvent::TableCleared, RunDataStatement("Delete From " + QuoteName(Table_) + " ").Statement);
         });
 
     const int fieldLine = FindFieldLine(lines, header);
@@ -219,8 +233,8 @@ void TDataPump::PumpTable(const std::string& Name)
         RunLocated(Batch_.LastLine, lines[Batch_.LastLine], [this] { CommitBatch(true); });
     if (Records_ > 0 && WrongValueCounts_ == Records_)
         Warn("every record (" + std::to_string(Records_) + ") was skipped for a wrong number of values: line " +
-             std::to_string(fieldLine + 1) + ", taken as the field line, has " + std::to_string(FieldCount_) +
-             (FieldCount_ == 1 ? " name: " : " names: ") + Trim_kt(lines[fieldLine]));
+             std::to_string(fieldLine + 1) + ", taken as the field line, has " + std::to_string(FieldNames_.size()) +
+             (FieldNames_.size() == 1 ? " name: " : " names: ") + Trim_kt(lines[fieldLine]));
 }
 
 void TDataPump::WarnAboutKeys(const std::string& dataType, const std::string& action) const
@@ -314,7 +328,7 @@ void TDataPump::ExecutePrepared(const std::string& statement, const TRow& values
     QueryWith(statement); // what a failure is located by; the query is not run
     if (!Insert_)
         Insert_.emplace(*Session_.IBDatabase_Basic, *Session_.IBQuery_Basic->Transaction(),
-                        ReplaceEscapes(Prefix_ + "(" + Markers(FieldCount_) + ")"));
+                        ReplaceEscapes(Prefix_ + "(" + ParameterMarkers(FieldNames_.size()) + ")"));
     Insert_->Execute(values);
     if (!Batching())
         QueryWith("commit").ExecSQL();
@@ -371,7 +385,7 @@ bool TDataPump::IsSkippedLine(const std::string& trimmedLine)
 
 std::string TDataPump::InsertPrefix(const std::string& table, const std::string& fieldList, bool modify)
 {
-    return (modify ? "UPDATE OR INSERT INTO \"" : "insert into \"") + table + "\" (" + fieldList +
+    return (modify ? "UPDATE OR INSERT INTO " : "insert into ") + QuoteName(table) + " (" + fieldList +
            (modify ? ") VALUES " : ") values ");
 }
 
@@ -384,20 +398,24 @@ bool TDataPump::IsKeyLine(const std::string& trimmedLine)
 std::string TDataPump::FieldList(const std::string& name, const std::string& fieldLine)
 {
     if (DataType_ == "TABS") {
-        const auto names = Parse_kt(fieldLine, "\t");
-        FieldCount_ = names->Count();
-        return JoinTrimmed(*names, ", ", "\"", "\"");
+        const std::vector<std::string> names = TabsFieldNames(fieldLine);
+        FieldNames_.clear();
+        for (const std::string& written : names)
+            FieldNames_.push_back(ReplaceEscapes(written));
+        return QuotedNameList(names);
     }
-    if (DataType_ == "EXPLICIT")
-        return ktINI_File_dat_.ReadString(name, "Fields");
-    return {};
+    if (DataType_ != "EXPLICIT")
+        return {};
+    const std::string fields = ktINI_File_dat_.ReadString(name, "Fields");
+    FieldNames_ = FieldListNames(ReplaceEscapes(fields));
+    return fields;
 }
 
 void TDataPump::InsertTabsRecord(const std::string& Record)
 {
     const auto values = Parse_kt(Record, "\t");
     ++Records_;
-    if (values->Count() != FieldCount_) {
+    if (values->Count() != static_cast<int>(FieldNames_.size())) {
         ++WrongValueCounts_;
         Notify(TPumpEvent::WrongValueCount, Record);
         return;
@@ -410,6 +428,7 @@ void TDataPump::InsertTabsRecord(const std::string& Record)
 
 void TDataPump::InsertExplicitRecord(const std::string& Record)
 {
+    ExplicitRecord_ = Record;
     RunRecordStatement(Prefix_ + " (" + Record + ") ");
 }
 
@@ -444,8 +463,26 @@ TDataPump::TStatementResult TDataPump::RunDataStatement(const std::string& Text,
             throw EDataFileError("Table \"" + Table_ +
                                  "\" has no primary key. The Modify action needs one to match the rows "
                                  "of the data file with the rows of the table.");
+        if (IsUnnamedValueFault(e.what()))
+            throw NamedValueError(e, Table_, RefusedColumn(values));
         throw;
     }
+}
+
+std::string TDataPump::RefusedColumn(const TRow* values)
+{
+    TRow written;
+    if (!values) {
+        // An Explicit record: its constants stand for its values.
+        for (const std::string& item : SqlListItems(ReplaceEscapes(ExplicitRecord_))) {
+            if (!IsSqlConstant(item))
+                return {};
+            written.push_back(ConstantValue(item));
+        }
+        values = &written;
+    }
+    return ::RefusedColumn(*Session_.IBDatabase_Basic, *Session_.IBQuery_Basic->Transaction(), Table_,
+                           OwnTypes(FieldNames_), *values);
 }
 
 void TDataPump::CheckDatabaseNamed(const std::string& alias) const

@@ -28,6 +28,8 @@ class TRejectsFile;
 struct TPumpEvent {
     enum TKind {
         TableStarted,         // a section's header was found; Text is empty
+        CheckStarted,         // as TableStarted, for a check that loads nothing
+        RecordChecked,        // a check met a record; Text is empty
         TableCleared,         // Text: the delete statement as executed
         RowLoaded,            // Text: the insert (or update-or-insert) statement as executed
         DuplicateKeySkipped,  // Text: the statement the database refused for a duplicate key
@@ -37,6 +39,7 @@ struct TPumpEvent {
         RecordNotLoaded,      // Text: where the run stopped ("line N: record"); that record is not in the table
         RecordOutcomeUnknown, // Text: as RecordNotLoaded, but its commit was under way: it may be in the table
         BatchOutcomeUnknown,  // Text: "lines A to B (N records)" run since the last commit, whose commit failed
+        RolledBack,           // the run's uncommitted rows, and the emptying of the table, were rolled back
     };
     TKind Kind;
     std::string Table;
@@ -65,6 +68,12 @@ std::string ReplaceEscapes(std::string text);
 // been committed meanwhile by another load) and then fails; a row locked by
 // another transaction fails with that said. Other errors propagate.
 bool RunByKeyRules(bool modify, int lockTimeout, const std::function<void()>& run);
+
+// "?, ?, ?": one parameter marker per value.
+std::string ParameterMarkers(size_t count);
+
+// The names of a Tabs section's field line, each trimmed.
+std::vector<std::string> TabsFieldNames(const std::string& fieldLine);
 
 // A Tabs value as the database gets it: trimmed, "''" read as one quote,
 // escapes replaced.
@@ -149,6 +158,9 @@ private:
     // returns true when the run may go on.
     bool Rejected(int line, const std::string& written, const std::exception& error);
     void RunRecordStatement(const std::string& statement, const TRow* values = nullptr);
+    // The column whose value of the record being run the database refuses;
+    // values: a Tabs record's, none for an Explicit record.
+    std::string RefusedColumn(const TRow* values);
     // Runs the section's insert, prepared once, with a record's values.
     void ExecutePrepared(const std::string& statement, const TRow& values);
 
@@ -182,7 +194,8 @@ private:
     bool Modify_ = false;
     std::string Prefix_;
     std::optional<TIBPreparedStatement> Insert_;  // a Tabs section's insert with parameters
-    int FieldCount_ = 0;
+    std::vector<std::string> FieldNames_;  // the section's columns, as the database spells them
+    std::string ExplicitRecord_;           // the Explicit record being run
     long Records_ = 0;            // records of the section...
     long WrongValueCounts_ = 0;   // ...and how many of them were skipped for their number of values
     bool InRecords_ = false;      // the records of a section are being run

@@ -31,6 +31,9 @@ void TPumpSummary::Add(const TPumpEvent& event)
                                     ", loaded or not is unknown: the error came while their commit ran"
                               : "; the commit of " + event.Text + " before it failed: loaded or not is unknown";
         break;
+    case TPumpEvent::CheckStarted: counts.Check = true; break;
+    case TPumpEvent::RecordChecked: ++counts.Checked; break;
+    case TPumpEvent::RolledBack: counts.RowsLoaded = counts.DuplicateKeys = 0; break;
     case TPumpEvent::TableStarted:
     case TPumpEvent::TableCleared: break;
     }
@@ -45,8 +48,10 @@ void TPumpSummary::Clear()
 TTableCounts& TPumpSummary::Current(const std::string& table)
 {
     // A section's events arrive together, so only the last entry can match.
-    if (Tables_.empty() || Tables_.back().Table != table)
-        Tables_.push_back(TTableCounts{table, 0, 0, 0, 0, {}});
+    if (Tables_.empty() || Tables_.back().Table != table) {
+        Tables_.push_back(TTableCounts{});
+        Tables_.back().Table = table;
+    }
     return Tables_.back();
 }
 
@@ -68,6 +73,14 @@ long TPumpSummary::Rejected() const
 
 std::string TPumpSummary::TableText(const TTableCounts& counts)
 {
+    if (counts.Check)
+        return counts.Table + ": " + Counted(counts.Checked, "record", "records") + " checked" +
+               (counts.DuplicateKeys == 0
+                    ? ""
+                    : ", " + Counted(counts.DuplicateKeys, "duplicate key", "duplicate keys") + " the load would skip") +
+               (counts.WrongValueCounts == 0 ? ""
+                                             : ", " + Counted(counts.WrongValueCounts, "record", "records") +
+                                                   " with a wrong number of values the load would skip");
     return counts.Table + ": " + Counted(counts.RowsLoaded, "row", "rows") + " inserted or updated, " +
            Counted(counts.DuplicateKeys, "duplicate key", "duplicate keys") + " skipped, " +
            Counted(counts.WrongValueCounts, "record", "records") + " with a wrong number of values skipped" +

@@ -14,6 +14,8 @@ struct TTableCounts {
     long DuplicateKeys = 0;       // skipped for a duplicate key
     long WrongValueCounts = 0;    // skipped for a wrong number of values
     long Rejected = 0;            // failed and written to the rejects file
+    bool Check = false;           // checked, not loaded: the counts are what the load would do
+    long Checked = 0;             // records a check met
     std::string Stopped;          // where an error ended the run in this table, and that record's fate
 };
 

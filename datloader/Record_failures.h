@@ -9,7 +9,25 @@
 
 #include "Datloader_pump.h"
 
+class TIBTransaction;
+
 namespace datloader {
+
+// Rolls back the transaction when it is active; a failure to do so is let
+// go (the transaction then ends with its connection).
+void RollbackQuietly(TIBTransaction& transaction);
+
+// Rolls back what a check started, on every way out.
+class TRollbackAtEnd {
+public:
+    explicit TRollbackAtEnd(TIBTransaction& transaction) : Transaction_(transaction) {}
+    ~TRollbackAtEnd() { RollbackQuietly(Transaction_); }
+    TRollbackAtEnd(const TRollbackAtEnd&) = delete;
+    TRollbackAtEnd& operator=(const TRollbackAtEnd&) = delete;
+
+private:
+    TIBTransaction& Transaction_;
+};
 
 // The database's message lines joined by "; ", for a comment or a list line.
 std::string OneLine(std::string message);
@@ -30,6 +48,27 @@ public:
 private:
     std::ofstream File_;
     std::string Path_;
+};
+
+// A CSV load's failing records as a CSV file that loads as it stands once
+// mended: the header row first (when the loaded file has one), then each
+// record as written. Beside it, in the same name with ".reasons" added, a
+// line per record says where it stood and why it failed.
+class TCsvRejectsFile {
+public:
+    // No files when path is empty; EDataFileError when one cannot be written.
+    TCsvRejectsFile(const std::string& path, const std::string& header, std::string loadedFile);
+    bool Active() const { return !Path_.empty(); }
+    // `line`: where the record stands in the loaded file.
+    void Write(const std::string& record, int line, const std::string& reason);
+    static std::string ReasonsPath(const std::string& path) { return path + ".reasons"; }
+
+private:
+    std::ofstream Records_;
+    std::ofstream Reasons_;
+    std::string Path_;
+    std::string LoadedFile_;
+    int NextLine_ = 1; // the line of the rejects file the next record starts at
 };
 
 // A check that found problems that would end the load.

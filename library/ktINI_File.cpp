@@ -324,8 +324,11 @@ void TktINI_File::ParseCmdLine()
     CmdLineValues_.Clear();
     const std::vector<std::string> args = ktCommandLine();
     std::vector<std::string> parameters;
+    bool valueNext = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (auto parameter = ParameterText(args[i]))
+        std::optional<std::string> parameter = valueNext ? std::nullopt : ParameterText(args[i]);
+        valueNext = parameter && AwaitsValue(*parameter);
+        if (parameter)
             parameters.push_back(std::move(*parameter));
         else if (!parameters.empty())
             parameters.back() += " " + args[i];
@@ -353,6 +356,14 @@ void TktINI_File::ParseCmdLine()
     ApplyCmdLineMap();
     if (OnMapCmdLine)
         OnMapCmdLine(*this);
+}
+
+bool TktINI_File::AwaitsValue(const std::string& parameter) const
+{
+    if (parameter.find_first_of(" =\t") != std::string::npos)
+        return false;
+    return SameText_kt(parameter, "ini") ||
+           PosFrom_kt(CmdLineValueParms_ + ";", "/" + parameter + ";", 1, false) > 0;
 }
 
 void TktINI_File::ShowCmdLineHelp()

@@ -53,6 +53,11 @@ public:
     TNotifyEvent OnMapCmdLine;
     const std::string& CmdLineParms() const { return CmdLineParms_; }
     void SetCmdLineParms(const std::string& value) { CmdLineParms_ = value; }
+    // The parameters that take a value, written as CmdLineParms is: the word
+    // after such a parameter is its value, whatever it starts with ("/in
+    // /data.csv"). "/ini" always takes one.
+    const std::string& CmdLineValueParms() const { return CmdLineValueParms_; }
+    void SetCmdLineValueParms(const std::string& value) { CmdLineValueParms_ = value; }
     const TStringList& CmdLineHelp() const { return CmdLineHelp_; }
     void SetCmdLineHelp(const TStringList& value) { CmdLineHelp_ = value; }
     bool WindowsCompatible() const { return WindowsCompatible_; }
@@ -134,6 +139,9 @@ private:
     void WriteRecords(std::ostream& F, const T_kt_ini_Section& section) const;
     T_kt_ini_Record* MatchLine(const std::string& Line);
     void ShowCmdLineHelp();
+    // The parameter (its text after the prefix) is one that takes a value
+    // and was given without one.
+    bool AwaitsValue(const std::string& parameter) const;
     // The file's text by WriteMode, from OldLines and the model.
     std::string BuildText();
     // FullPath with ".ktb", or a unique name when that is the file or its backup.
@@ -146,6 +154,7 @@ private:
     bool LoadingDefaults_ = false;
 
     std::string CmdLineParms_ = "/ini";
+    std::string CmdLineValueParms_;
     TStringList CmdLineHelp_;
     TStringList CmdLineValues_;
     TStringList CmdLineMap_;

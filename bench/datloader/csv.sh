@@ -5,8 +5,9 @@
 # isql-fb running the same inserts in one transaction, and with the engine's
 # own fastest load: the same rows through an external table (insert ... select
 # from it), on an engine root of the benchmark's own that allows external
-# files. Then the peak resident memory of the CSV load at $ROWS and at a tenth
-# of it. Prints wall and processor times, the ratios and the memory, and
+# files. The CSV load, isql-fb and Datloader's /check of the CSV file (into an
+# empty table, as the load) run three times each, and their medians count.
+# Then the peak resident memory of the CSV load at $ROWS and at a tenth of it. Prints wall and processor times, the ratios and the memory, and
 # writes them to csv-results.md beside this script with the load average
 # during the run. On a shared machine the processor time (user + system) is
 # the steadier figure; both are given.
@@ -84,9 +85,17 @@ measure() {
 }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 fresh tabs; fresh csv; fresh isql; fresh tenth; fresh external
+# median RUN: the run (a function measuring into a fresh database) with the median wall time of three.
+median() {
+  for i in 1 2 3; do "$1"; done | sort -n | sed -n 2p
+}
+csv_run() { fresh csv >/dev/null; measure "$work/datloader" /in "$work/items.csv" /alias Csv /table ITEMS /commit "$batch"; }
+check_run() { fresh csv >/dev/null; measure "$work/datloader" /in "$work/items.csv" /alias Csv /table ITEMS /check; }
+isql_run() { fresh isql >/dev/null; measure env ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8 -i "$work/isql.sql"; }
 tabs_t=$(measure "$work/datloader" /in "$work/items.dat" /commit "$batch")
-csv_t=$(measure "$work/datloader" /in "$work/items.csv" /alias Csv /table ITEMS /commit "$batch")
-isql_t=$(measure env ISC_USER=SYSDBA isql-fb -q -bail -ch UTF8 -i "$work/isql.sql")
+check_t=$(median check_run)
+csv_t=$(median csv_run)
+isql_t=$(median isql_run)
 external_t=$(measure env ISC_USER=SYSDBA FIREBIRD="$work/root" isql-fb -q -bail -ch UTF8 -i "$work/external.sql")
 expect_rows tabs "$rows"; expect_rows csv "$rows"; expect_rows isql "$rows"; expect_rows external "$rows"
 fresh csv
@@ -113,17 +122,21 @@ ratio() { # run over: "wall ratio, processor ratio"
   echo "$load_before before and $load_after after; embedded engine, forced writes on. $rows rows of table ITEMS"
   echo "(INTEGER primary key, VARCHAR(40), INTEGER, NUMERIC(9,2), DATE); Datloader with /commit $batch, isql-fb"
   echo "running the same inserts in one transaction, and the engine's own load of the same rows from an external"
-  echo "table (one INSERT ... SELECT, one transaction). One run of each (not medians); processor time is user +"
-  echo "system of the process, the steadier figure on a shared machine."
+  echo "table (one INSERT ... SELECT, one transaction). The CSV load, isql-fb and the check are the medians of three"
+  echo "runs, the others one run each; processor time is user + system of the process, the steadier figure on a"
+  echo "shared machine."
   echo
   echo "| run | wall time | rate | processor time |"
   echo "|---|---|---|---|"
   line "Datloader, Tabs section" "$tabs_t"
   line "Datloader, CSV file" "$csv_t"
+  line "Datloader, /check of the CSV file" "$check_t"
   line "isql-fb, one transaction" "$isql_t"
   line "external table (floor)" "$external_t"
   echo
   echo "Over isql-fb (target: at least 3): Tabs $(ratio "$tabs_t" "$isql_t"), CSV $(ratio "$csv_t" "$isql_t")"
+  echo
+  echo "The check over the CSV load (target: at most 1.5): $(ratio "$csv_t" "$check_t")"
   echo
   echo "Share of the floor's speed: Tabs $(ratio "$tabs_t" "$external_t"), CSV $(ratio "$csv_t" "$external_t")"
   echo

@@ -5,6 +5,7 @@
 
 #include "Data_file_check.h"
 #include "Record_failures.h"
+#include "Sql_values.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
@@ -57,9 +58,9 @@ TEST_F(CheckTest, CheckOfADataFileReportsEveryProblemWithItsLineAndChangesNothin
     // The database section takes lines 1 to 3.
     for (const char* problem : {
              "The check found 5 problems and loaded nothing:\r\n",
-             "\r\nCOLOURS, line 8: arithmetic exception, numeric overflow, or string truncation; string right truncation",
+             "\r\nCOLOURS, line 8: CODE: arithmetic exception, numeric overflow, or string truncation; string right truncation",
              "\r\nCOLOURS, line 9: the record has 3 values, the field line names 2: the load skips it",
-             "\r\nITEMS, line 14: conversion error from string \"many\"",
+             "\r\nITEMS, line 14: QTY: conversion error from string \"many\"",
              "\r\nITEMS, line 16: Dynamic SQL Error; SQL error code = -804; Count of read-write columns does not equal "
              "count of values",
              "\r\nNOSUCH, line 18: Dynamic SQL Error; SQL error code = -204; Table unknown; NOSUCH",
@@ -81,6 +82,50 @@ TEST_F(CheckTest, CheckThatFindsOnlySkippedRecordsPassesWithAWarning)
     EXPECT_EQ(Rows("CODE", "COLOURS"), std::vector<std::string>{});
 }
 
+TEST_F(CheckTest, CheckOfADataFileFindsNullsAndRepeatedKeysAsTheLoadWouldMeetThem)
+{
+    db_.isql("INSERT INTO COLOURS VALUES ('K', 'Kept');");
+    const std::string message = ErrorOf([&] {
+        PumpWith({"/check"}, "[COLOURS]\nCODE\tNAME\nR\tRed\nR\tRose\nK\tKhaki\n"
+                             "[SIZES]\nDataType = Explicit\nFields = CODE, \"LABEL\", WIDTH\nAction = Clear\n"
+                             "NULL, 'none', 1\n'S', 'Small', 10\n");
+    });
+    for (const char* problem : {
+             "The check found 3 problems and loaded nothing:\r\n",
+             "\r\nCOLOURS, line 7: its value of key ", "(\"CODE\" = R) is the same as an earlier record's",
+             "\r\nCOLOURS, line 8: its value of key ", "(\"CODE\" = K) is already in the table: the load skips it",
+             "\r\nSIZES, line 13: validation error for column \"SIZES\".\"CODE\", value \"*** null ***\"",
+         })
+        EXPECT_NE(message.find(problem), std::string::npos) << problem << "\n" << message;
+    EXPECT_NE(core_->Summary().Report().find("COLOURS: 3 records checked, 2 duplicate keys the load would skip"),
+              std::string::npos)
+        << core_->Summary().Report();
+}
+
+TEST_F(CheckTest, LoadErrorsNameTheColumn)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* body;
+        const char* says;
+    } cases[] = {
+        {{}, "[SIZES]\nCODE\tLABEL\tWIDTH\nS\tSmall\tzero\n",
+         "WIDTH: conversion error from string \"zero\"\r\nSIZES, line 6: S\tSmall\tzero"},
+        {{}, "[SIZES]\nDataType = Explicit\nFields = CODE, LABEL, WIDTH\n'S', 'Small', 'zero'\n",
+         "WIDTH: conversion error from string \"zero\""},
+        {{}, "[SIZES]\nCODE\tLABEL\tWIDTH\nSMALLEST\tSmall\t1\n",
+         "CODE: arithmetic exception, numeric overflow, or string truncation"},
+        {{"/check"}, "[SIZES]\nCODE\tLABEL\tWIDTH\nS\tSmall\tzero\n",
+         "SIZES, line 6: WIDTH: conversion error from string \"zero\""},
+    };
+    for (const auto& c : cases) {
+        const std::string message = ErrorOf([&] { PumpWith(c.options, c.body); });
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.body << "\n" << message;
+        core_.reset();
+        session_.reset();
+    }
+}
+
 TEST_F(CheckTest, RejectsTakeTwoFailingRecordsAndTheGoodOnesAreLoaded)
 {
     commitEvery_ = 2;
@@ -95,9 +140,9 @@ TEST_F(CheckTest, RejectsTakeTwoFailingRecordsAndTheGoodOnesAreLoaded)
               std::string::npos)
         << core_->Summary().Report();
     EXPECT_EQ(testsupport::readFile(rejects),
-              "TOOLONG\tBad\r\n// COLOURS, line 7: arithmetic exception, numeric overflow, or string truncation; "
+              "TOOLONG\tBad\r\n// COLOURS, line 7: CODE: arithmetic exception, numeric overflow, or string truncation; "
               "string right truncation; expected length 5, actual 7\r\n"
-              "2, 'two', 'many'\r\n// ITEMS, line 13: conversion error from string \"many\"\r\n");
+              "2, 'two', 'many'\r\n// ITEMS, line 13: QTY: conversion error from string \"many\"\r\n");
     EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"G", "R"}));
     EXPECT_EQ(Rows("ID || NAME", "ITEMS"), (std::vector<std::string>{"1one", "3three"}));
 }
@@ -169,6 +214,11 @@ TEST(SqlValueList, ItemsSplitAtTopLevelCommasAndConstantsAreTold)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSqlConstant(c.value), c.constant) << c.value;
+    EXPECT_EQ(FieldListNames(" ID, \"Unit \"\"x\"\"\" ,name"), (std::vector<std::string>{"ID", "Unit \"x\"", "NAME"}));
+    EXPECT_EQ(ConstantValue("'O''Brien'"), (TFieldValue{false, "O'Brien"}));
+    EXPECT_EQ(ConstantValue("DATE '2024-02-29'"), (TFieldValue{false, "2024-02-29"}));
+    EXPECT_EQ(ConstantValue("null"), TFieldValue{});
+    EXPECT_EQ(ConstantValue("-12.5"), (TFieldValue{false, "-12.5"}));
 }
 
 } // namespace

@@ -101,7 +101,8 @@ const char* const kHelpLines[] = {
     "Command line options:",
     "   /in filename\t- Specifies the data file to process",
     "   /show    \t- Show Application",
-    "   /commit N\t- Commits after every N records (without it, after every record)",
+    "   /commit N\t- Commits after every N records (without it, after every record of a data file, after every "
+    "10000 of a CSV file)",
     "   /?           \t- Gets this help",
 };
 
@@ -238,13 +239,30 @@ TEST_F(CommandLineTest, DataFileCheckAndRejectsEndWithTheStatusTheLoadWouldHave)
                            "[Database]\r\nalias = Test\r\n[COLOURS]\r\nCODE\tNAME\r\nR\tRed\r\nTOOLONG\tBad\r\nG\tGreen\r\n");
     RunCases({"/in", "colours.dat"},
              {
-        {{"/check"}, 1, "", "The check found 1 problem and loaded nothing:\r\nCOLOURS, line 6: arithmetic exception"},
+        {{"/check"}, 1, "", "The check found 1 problem and loaded nothing:\r\nCOLOURS, line 6: CODE: arithmetic exception"},
         {{"/check", "/rejects", "rejects.dat"}, 5, "", "COLOURS, line 6: "},
         {{"/rejects", "rejects.dat"}, 5, "G R", "COLOURS: 2 rows inserted or updated, 0 duplicate keys skipped, "
                                                 "0 records with a wrong number of values skipped, 1 record rejected"},
              });
     EXPECT_NE(testsupport::readFile(data_.file("rejects.dat")).find("TOOLONG\tBad\r\n// COLOURS, line 6: "),
               std::string::npos);
+}
+
+TEST_F(CommandLineTest, CsvCheckThatFindsNothingSaysHowManyRecordsItChecked)
+{
+    testsupport::writeFile(data_.file("colours.csv"), "CODE,NAME\r\nR,Red\r\nG,Green\r\n");
+    RunCases({"/in", "colours.csv", "/alias", "Test", "/table", "COLOURS"},
+             {{{"/check"}, 0, "", "COLOURS: 2 records checked\n"}});
+}
+
+TEST_F(CommandLineTest, WordAfterAnOptionThatTakesAValueIsThatValueWhateverItStartsWith)
+{
+    const std::string atTheTop = "/datloader-test-" + std::to_string(getpid()) + ".csv";
+    ASSERT_FALSE(std::filesystem::exists(atTheTop));
+    const ProcessResult result = Run({"/in", atTheTop, "/alias", "Test", "/table", "COLOURS"});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("File not found"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(atTheTop + "\n"), std::string::npos) << result.err;
 }
 
 TEST_F(CommandLineTest, MissingFileIsReportedByThePathGivenInTheCurrentFolderAndLoadsNothing)

@@ -100,7 +100,7 @@ TEST_F(CsvTest, MalformedFileFailsLocatedAndKeepsOnlyTheRecordsBeforeIt)
         options.Table = "COLOURS";
         const std::string message = ErrorOf([&] { Load(c.csv, options); });
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_TRUE(message.ends_with(c.located)) << message;
+        EXPECT_NE(message.find(std::string(c.located) + "\r\n"), std::string::npos) << message;
         EXPECT_EQ(Rows("CODE", "COLOURS").size(), static_cast<size_t>(c.loaded)) << c.csv;
     }
 }
@@ -130,41 +130,155 @@ TEST_F(CsvTest, CheckReportsEveryProblemWithItsLineAndChangesNothing)
                            "line 3: the record has 2 values"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("\r\nline 4: conversion error from string \"wide\""), std::string::npos) << message;
-    EXPECT_NE(message.find("\r\nline 5: arithmetic exception, numeric overflow, or string truncation"),
+    EXPECT_NE(message.find("\r\nline 4: WIDTH: conversion error from string \"wide\""), std::string::npos) << message;
+    EXPECT_NE(message.find("\r\nline 5: CODE: arithmetic exception, numeric overflow, or string truncation"),
               std::string::npos)
         << message;
     EXPECT_EQ(Count(TPumpEvent::RowLoaded), 0);
     EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"X"}));
 }
 
-TEST_F(CsvTest, RejectsTakeTheFailingRecordsWithTheirErrorsAndTheRestIsLoaded)
+TEST_F(CsvTest, RejectsAreACsvFileThatLoadsOnceMendedWithTheReasonsBesideIt)
 {
     TCsvOptions options;
     options.Table = "SIZES";
     options.Rejects = files_.file("rejects.csv");
     options.CommitEvery = 2;
-    Load("CODE,LABEL,WIDTH\nS,Small,10\nM,Medium,wide\nL,Large,30\n\"TOO\nLONG\",Bad,1\nXXL,Huge,50\n", options);
+    Load("CODE,LABEL,WIDTH\n#1,Hash,1\nM,Medium,wide\nL,Large,30\n\"TOO\nLONG\",Bad,1\nXXL,Huge,50\n",
+         options);
     EXPECT_EQ(Count(TPumpEvent::RowLoaded), 3);
     EXPECT_EQ(Count(TPumpEvent::RecordRejected), 2);
-    std::ifstream file(options.Rejects, std::ios::binary);
-    const std::string rejects{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(rejects, "M,Medium,wide\r\n# conversion error from string \"wide\"\r\n"
-                       "\"TOO\nLONG\",Bad,1\r\n# arithmetic exception, numeric overflow, or string truncation; "
-                       "string right truncation; expected length 5, actual 8\r\n");
-    EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"L", "S", "XXL"}));
+    const std::string rejects = testsupport::readFile(options.Rejects);
+    EXPECT_EQ(rejects, "CODE,LABEL,WIDTH\r\nM,Medium,wide\r\n\"TOO\nLONG\",Bad,1\r\n");
+    EXPECT_EQ(testsupport::readFile(options.Rejects + ".reasons"),
+              "line 3 of data.csv (line 2 of rejects.csv): WIDTH: conversion error from string \"wide\"\r\n"
+              "line 5 of data.csv (line 3 of rejects.csv): CODE: arithmetic exception, numeric overflow, or string "
+              "truncation; string right truncation; expected length 5, actual 8\r\n");
+    EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"#1", "L", "XXL"}));
+
+    std::string mended = rejects;
+    mended.replace(mended.find("wide"), 4, "20");
+    mended.replace(mended.find("\"TOO\nLONG\""), 10, "XL");
+    options.Rejects.clear();
+    Load(mended, options);
+    EXPECT_EQ(Count(TPumpEvent::RowLoaded), 2);
+    EXPECT_EQ(Rows("CODE", "SIZES"), (std::vector<std::string>{"#1", "L", "M", "XL", "XXL"}));
 }
 
-TEST_F(CsvTest, ClearAfterAFailedDataFileRunEmptiesTheRowsThatRunCommitted)
+TEST_F(CsvTest, ClearChangesNothingWhenNothingCanLoad)
 {
-    ErrorOf([&] { Pump("[COLOURS]\nCODE\tNAME\nR\tRed\n[SIZES]\nDataType = Explicit\nFields = CODE\n'M', NULL 20,\n"); });
+    const struct {
+        const char* csv;
+        const char* rejects; // in a folder that does not exist when it names one
+        const char* says;
+    } cases[] = {
+        {"CODE,NAMEE\nR,Red\n", "", "Column unknown"},
+        {"CODE,NAME\nR,Red\n", "missing-folder/rejects.csv", "cannot be written. Nothing was loaded."},
+        {"CODE,NAME\nR,Red\nTOOLONG,Bad\nG,Green\n", "",
+         "Nothing was committed: the table was not emptied and keeps its rows"},
+    };
+    for (const auto& c : cases) {
+        db_.isql("DELETE FROM COLOURS; INSERT INTO COLOURS VALUES ('K', 'Kept'); INSERT INTO COLOURS VALUES ('L', 'Lime');");
+        TCsvOptions options;
+        options.Table = "COLOURS";
+        options.Clear = true;
+        if (*c.rejects)
+            options.Rejects = files_.file(c.rejects);
+        const std::string message = ErrorOf([&] { Load(c.csv, options); });
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"K", "L"})) << c.csv;
+    }
+}
+
+TEST_F(CsvTest, HeaderRowCannotChangeTheStatements)
+{
+    db_.isql("CREATE GENERATOR G_CSV; COMMIT;");
+    // Quoted by hand, this name closed the quote and called the generator.
+    const std::string header = "\"CODE\"\") as x, gen_id(\"\"G_CSV\"\", 1) as y from rdb$database --\"\n";
+    for (const bool check : {true, false}) {
+        TCsvOptions options;
+        options.Table = "COLOURS";
+        options.Check = check;
+        options.Clear = true;
+        db_.isql("DELETE FROM COLOURS; INSERT INTO COLOURS VALUES ('K', 'Kept');");
+        // Quoted as one name, it is too long for one.
+        const std::string message = ErrorOf([&] { Load(header + "R\n", options); });
+        EXPECT_NE(message.find("Name longer than database column size"), std::string::npos) << message;
+        EXPECT_EQ(Rows("CODE || '/' || gen_id(G_CSV, 0)", "COLOURS"), (std::vector<std::string>{"K/0"}));
+    }
+}
+
+TEST_F(CsvTest, OneColumnFileReadsAnEmptyLineAsANullRecord)
+{
+    db_.isql("CREATE TABLE NAMES (NAME VARCHAR(10)); COMMIT;");
+    TCsvOptions options;
+    options.Table = "NAMES";
+    Load("NAME\nx\n\ny\n", options);
+    EXPECT_EQ(Count(TPumpEvent::RowLoaded), 3);
+    EXPECT_EQ(Rows("coalesce(NAME, 'null')", "NAMES"), (std::vector<std::string>{"null", "x", "y"}));
+}
+
+TEST_F(CsvTest, NullAndEmptyTextRoundTripInOneAndSeveralColumns)
+{
+    db_.isql("CREATE TABLE NAMES (NAME VARCHAR(10)); CREATE TABLE PAIRS (A VARCHAR(10), B VARCHAR(10)); COMMIT;"
+             "INSERT INTO NAMES VALUES (NULL); INSERT INTO NAMES VALUES (''); INSERT INTO NAMES VALUES ('x');"
+             "INSERT INTO PAIRS VALUES (NULL, ''); INSERT INTO PAIRS VALUES ('', NULL); "
+             "INSERT INTO PAIRS VALUES ('x', NULL); COMMIT;");
+    for (const char* table : {"NAMES", "PAIRS"}) {
+        const std::string original = Exported(table);
+        TCsvOptions options;
+        options.Table = table;
+        options.Clear = true;
+        Load(original, options);
+        EXPECT_EQ(Count(TPumpEvent::RowLoaded), 3) << table;
+        EXPECT_EQ(Exported(table), original) << table;
+    }
+}
+
+TEST_F(CsvTest, FailureAfterCommittedBatchesSaysWhatIsCommittedAndWhereToGoOn)
+{
     TCsvOptions options;
     options.Table = "COLOURS";
-    options.Clear = true;
-    const std::string message = ErrorOf([&] { Load("[Database]\nx\n", options); });
-    EXPECT_NE(message.find("Column unknown"), std::string::npos) << message;
-    EXPECT_EQ(Count(TPumpEvent::TableCleared), 1);
-    EXPECT_EQ(Rows("CODE", "COLOURS"), std::vector<std::string>{});
+    options.CommitEvery = 2;
+    const std::string message =
+        ErrorOf([&] { Load("CODE,NAME\nA,Amber\nB,Blue\nC,Cyan\nD,Dun\nTOOLONG,Bad\nE,Ecru\n", options); });
+    EXPECT_TRUE(message.ends_with("COLOURS, line 6: TOOLONG,Bad\r\n4 records were committed before it; a new run "
+                                  "can go on from line 6."))
+        << message;
+    EXPECT_EQ(Rows("CODE", "COLOURS"), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST_F(CsvTest, CheckFindsWhatTheLoadWouldRefuseOrSkip)
+{
+    db_.isql("CREATE DOMAIN DPOS INTEGER CHECK (VALUE > 0); CREATE TABLE STOCK (ID INTEGER NOT NULL PRIMARY KEY, "
+             "NAME VARCHAR(10) NOT NULL, Q DPOS); COMMIT; INSERT INTO STOCK VALUES (9, 'nine', 1); COMMIT;");
+    const std::string csv = "ID,NAME,Q\n1,a,5\n2,,5\n3,b,-5\n1,c,6\n9,d,1\n4,e,zero\n";
+    TCsvOptions options;
+    options.Table = "STOCK";
+    options.Check = true;
+    const std::string message = ErrorOf([&] { Load(csv, options); });
+    for (const char* problem : {
+             "The check found 5 problems in table STOCK and loaded nothing:",
+             "\r\nline 3: validation error for column \"STOCK\".\"NAME\", value \"*** null ***\"",
+             "\r\nline 4: validation error for column \"STOCK\".\"Q\", value \"-5\"",
+             "\r\nline 5: its value of key INTEG_", "(\"ID\" = 1) is the same as an earlier record's: the load skips it",
+             "\r\nline 6: its value of key", "(\"ID\" = 9) is already in the table: the load skips it",
+             "\r\nline 7: Q: conversion error from string \"zero\"",
+         })
+        EXPECT_NE(message.find(problem), std::string::npos) << problem << "\n" << message;
+    EXPECT_EQ(Count(TPumpEvent::RecordChecked), 6);
+    EXPECT_EQ(Count(TPumpEvent::DuplicateKeySkipped), 2);
+
+    // The load meets the first of them as the check said.
+    options.Check = false;
+    const std::string loadMessage = ErrorOf([&] { Load(csv, options); });
+    EXPECT_NE(loadMessage.find("validation error for column \"STOCK\".\"NAME\", value \"*** null ***\""),
+              std::string::npos)
+        << loadMessage;
+
+    options.Check = true;
+    Load("ID,NAME,Q\n5,f,1\n", options);
+    EXPECT_EQ(Count(TPumpEvent::RecordChecked), 1);
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(PumpTest, FailingRecordIsNamedByTableLineAndTextAfterTheDatabasesMessage)
         const char* databaseSays;
         const char* located;
     } cases[] = {
-        {"[SIZES]\nWIDTH\tCODE\tLABEL\n10\tS\tSmall\nabc\tX\tBad number.\n", "conversion error from string \"abc\"",
+        {"[SIZES]\nWIDTH\tCODE\tLABEL\n10\tS\tSmall\nabc\tX\tBad number.\n", "WIDTH: conversion error from string \"abc\"",
          "\r\nSIZES, line 7: abc\tX\tBad number."},
         {"[SIZES]\nDataType = Explicit\nFields = CODE, LABEL\n  'T', 'Tiny'\n'X' 'no comma'\n", "Dynamic SQL Error",
          "\r\nSIZES, line 8: 'X' 'no comma'"},
@@ -301,7 +301,7 @@ TEST_F(PumpTest, BatchWithAFailingRecordCommitsTheRecordsBeforeItAndRunsNoLaterO
     commitEvery_ = 3;
     const std::string message = ErrorOf(
         [&] { Pump("[COLOURS]\nCODE\tNAME\nR\tRed\nG\tGreen\nB\tBlue\nW\tWhite\nTOOLONG\tX\nK\tBlack\n"); });
-    EXPECT_EQ(message.rfind("arithmetic exception, numeric overflow, or string truncation", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("CODE: arithmetic exception, numeric overflow, or string truncation", 0), 0u) << message;
     EXPECT_TRUE(message.ends_with("\r\nCOLOURS, line 10: TOOLONG\tX")) << message;
     EXPECT_EQ(core_->Summary().RowsLoaded(), 4);
     EXPECT_NE(core_->Summary().Report().find("stopped at line 10: TOOLONG\tX, not loaded\n"), std::string::npos)

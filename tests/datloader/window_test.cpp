@@ -6,6 +6,7 @@
 #include "Csv_dialog.h"
 
 #include "ErrorBox.h"
+#include "config_home.h"
 #include "FaultInjection.h"
 #include "Firebird_Location_DM.h"
 #include "ktProcess.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -264,7 +266,8 @@ TEST_F(DatloaderWindow, CsvFileChosenInTheWindowIsLoadedWithTheOptionsGivenThere
         proposed = dialog->Alias_ComboBox->currentText().toStdString() + " " +
                    dialog->Table_Edit->text().toStdString() + " " +
                    dialog->Delimiter_ComboBox->currentText().toStdString();
-        QTest::mouseClick(dialog->Clear_CheckBox, Qt::LeftButton);
+        // On its box: the dialog is wider than the check box's text.
+        QTest::mouseClick(dialog->Clear_CheckBox, Qt::LeftButton, {}, QPoint(8, dialog->Clear_CheckBox->height() / 2));
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     form_->Open1->trigger();
@@ -273,13 +276,58 @@ TEST_F(DatloaderWindow, CsvFileChosenInTheWindowIsLoadedWithTheOptionsGivenThere
     EXPECT_EQ(proposed, "Test COLOURS Semicolon");
     EXPECT_TRUE(errors_.empty()) << errors_.front();
     EXPECT_TRUE(form_->Pump_Tables_UIButton->isEnabled());
-    EXPECT_EQ(form_->Memo1->Text(), help);
+    EXPECT_NE(form_->Memo1->Text(), help);
+    EXPECT_TRUE(form_->Memo1->Text().starts_with("CODE;NAME\r\nC0;Colour, 0\r\n")) << form_->Memo1->Text().substr(0, 80);
+    EXPECT_TRUE(form_->Memo1->isReadOnly());
     EXPECT_TRUE(form_->Progress_Bar->isVisibleTo(form_.get()));
     EXPECT_EQ(form_->Progress_Bar->value(), form_->Progress_Bar->maximum());
     EXPECT_NE(Status().find("COLOURS: 2000 rows inserted"), std::string::npos) << Status();
     const std::string codes = Codes("COLOURS");
     EXPECT_EQ(codes.find("OLD"), std::string::npos);
     EXPECT_NE(codes.find("C1999"), std::string::npos);
+}
+
+TEST_F(DatloaderWindow, AnyFileButADataFileLoadsAsCsvWithItsChoicesRememberedAndCheckAndRejectsOffered)
+{
+    testsupport::ConfigHome config;
+    TktScriptedDialogs dialogs;
+    TktDialogsScope scope(dialogs);
+    Start({"/show"});
+    const std::string path = DataFile("UnicodeData.txt", "R;Red\nTOOLONG;Bad\n");
+    const auto answer = [&](const std::function<void(datloader::TCsvDialog&)>& fill, std::string* proposed) {
+        QTimer::singleShot(0, [fill, proposed] {
+            auto* dialog = qobject_cast<datloader::TCsvDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (proposed)
+                *proposed = dialog->Table_Edit->text().toStdString() + " " + dialog->Fields_Edit->text().toStdString() +
+                            " " + dialog->Delimiter_ComboBox->currentText().toStdString() + " " +
+                            std::to_string(dialog->Commit_SpinBox->value());
+            fill(*dialog);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        dialogs.QueueOpenFile(path);
+        form_->Open1->trigger();
+        WaitForRun();
+    };
+    std::string proposed;
+    answer(
+        [](datloader::TCsvDialog& dialog) {
+            dialog.Table_Edit->setText(QStringLiteral("COLOURS"));
+            dialog.Fields_Edit->setText(QStringLiteral("CODE,NAME"));
+            dialog.Check_CheckBox->setChecked(true);
+        },
+        &proposed);
+    EXPECT_EQ(proposed, "UNICODEDATA  Semicolon 10000");
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("line 2: CODE: arithmetic exception"), std::string::npos) << errors_[0];
+    EXPECT_TRUE(form_->Memo1->Text().starts_with("R;Red\r\nTOOLONG;Bad")) << form_->Memo1->Text();
+
+    answer([](datloader::TCsvDialog& dialog) { dialog.Rejects_Edit->setText(QStringLiteral("rejects.csv")); },
+           &proposed);
+    EXPECT_EQ(proposed, "COLOURS CODE,NAME Semicolon 10000");
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(testsupport::readFile(data_.file("rejects.csv")), "TOOLONG;Bad\r\n");
+    EXPECT_EQ(Codes("COLOURS"), "R");
 }
 
 TEST_F(DatloaderWindow, RecordWaitingForALockedRowSaysSoInTheStatusLine)

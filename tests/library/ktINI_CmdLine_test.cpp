@@ -53,6 +53,7 @@ TEST_F(IniCmdLineTest, ArgumentsBecomeParameters)
         {{"/ini", "/home/ann/my data/a.ini"}, {"INI=/home/ann/my data/a.ini"}, "/home/ann/my data/a.ini", false},
         {{"/INI", "a.ini", "/ini", "b.ini"}, {"INI=a.ini", "INI=b.ini"}, folder.file("a.ini"), false},
         {{"/ini"}, {"INI=NullValue_xx"}, folder.file("NullValue_xx"), false},
+        {{"/ini", "/x.ini"}, {"INI=/x.ini"}, "/x.ini", false},
         {{"/ini="}, {"INI="}, defaultPath, false},
         {{"ignored", "-", "--", "/", "/ini", "sub/x.ini"}, {"INI=sub/x.ini"}, "sub/x.ini", false},
         {{"/date", "2005/07/22"}, {"DATE=2005/07/22"}, defaultPath, true},
@@ -94,6 +95,19 @@ TEST_F(IniCmdLineTest, ListedParametersAndCmdLineParm)
     words.SetCmdLineParms("/in;/show");
     Load(words, {"program-words", "/in", "a.dat", "b.dat"});
     EXPECT_EQ(words.CmdLineParm("in"), "a.dat b.dat");
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"/in", "/data.csv", "/show"},
+                                                 std::vector<std::string>{"/show", "/in", "/data.csv"}}) {
+        dialogs.Calls.clear();
+        TktINI_File rootFile;
+        rootFile.SetCmdLineParms("/in;/show");
+        rootFile.SetCmdLineValueParms("/in");
+        Load(rootFile, args);
+        EXPECT_TRUE(rootFile.CmdLineKnown()) << args[0];
+        EXPECT_TRUE(dialogs.Calls.empty()) << args[0];
+        EXPECT_EQ(rootFile.CmdLineParm("in"), "/data.csv") << args[0];
+        EXPECT_EQ(rootFile.CmdLineParm("show"), "NullValue_xx") << args[0] << ": a flag takes no value";
+    }
 
     TktINI_File iniNotListed;
     iniNotListed.SetCmdLineParms("/in;/show");
