@@ -1,5 +1,6 @@
 #include "Basic_Firebird_DataModule.h"
 
+#include "AliasLogin.h"
 #include "DBErrors.h"
 #include "Firebird_Location_DM.h"
 #include "ktCommon.h"
@@ -71,7 +72,28 @@ TBasic_DataModule::~TBasic_DataModule()
 void TBasic_DataModule::SetDatabaseAlias(const std::string& Alias)
 {
     FDatabaseAlias = Alias;
-    SetDatabase(Firebird_Location().ktINI_File1->ReadString("Databases", Alias));
+    const std::string location = Firebird_Location().ktINI_File1->ReadString("Databases", Alias);
+    if (!location.empty() && !FLoginGiven) {
+        // Without a login of the alias's own, the environment's follows one that was.
+        const std::optional<TLogin> login = AliasLogin(Alias, location);
+        if (login || FAliasLoginInUse)
+            UseLogin(login.value_or(EnvironmentLogin()));
+        FAliasLoginInUse = login.has_value();
+    }
+    SetDatabase(location);
+}
+
+void TBasic_DataModule::SetLogin(const TLogin& Login)
+{
+    UseLogin(Login);
+    FLoginGiven = true;
+}
+
+void TBasic_DataModule::UseLogin(const TLogin& Login)
+{
+    IBDatabase_Basic->SetUserName(Login.User);
+    IBDatabase_Basic->SetPassword(Login.Password);
+    IBDatabase_Basic->SetRoleName(Login.Role);
 }
 
 std::string TBasic_DataModule::GetDatabase() const

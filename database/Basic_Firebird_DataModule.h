@@ -4,6 +4,7 @@
 // points. Each program uses its own variant of it.
 
 #include "IBDatabase.h"
+#include "LoginFile.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
 #include "TStringList.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class TDataSet;
@@ -41,10 +43,14 @@ public:
     TBasic_DataModule(const TBasic_DataModule&) = delete;
     TBasic_DataModule& operator=(const TBasic_DataModule&) = delete;
 
-    // The alias in use; writing it looks the alias up and connects. Reports nothing:
-    // callers test IBDatabase_Basic->Connected().
+    // The alias in use; writing it looks the alias up and connects, with the
+    // alias's login when it has one (AliasLogin.h). Reports nothing: callers
+    // test IBDatabase_Basic->Connected().
     const std::string& DatabaseAlias() const { return FDatabaseAlias; }
     void SetDatabaseAlias(const std::string& Alias);
+
+    // A login for every connection (a login file's): the aliases' own give way to it.
+    void SetLogin(const TLogin& Login);
 
     // The database's message when the last connection attempt failed; empty when it succeeded.
     const std::string& ConnectError() const { return FConnectError; }
@@ -87,6 +93,7 @@ protected:
 
 private:
     void ChangeLocation(const std::string& Location);
+    void UseLogin(const TLogin& Login);
     void ConnectAndCommit();
     // The liveness test of CommitTransaction: a dead connection is force-closed.
     bool ConnectionAlive();
@@ -100,4 +107,6 @@ private:
     std::uint64_t FRowsAffected = 0;
     std::unique_ptr<TDataSet> FReturned;
     std::string FConnectError;
+    bool FAliasLoginInUse = false; // an alias's own login is in place
+    bool FLoginGiven = false;      // SetLogin's login is in place for good
 };

@@ -2,6 +2,8 @@
 
 #include "ktSuite.h"
 
+#include <sstream>
+
 namespace {
 
 std::unique_ptr<TFirebird_Location>& Instance()
@@ -28,6 +30,23 @@ TFirebird_Location::TFirebird_Location() : ktINI_File1(std::make_unique<TktINI_F
 std::string TFirebird_Location::GetDatabasePath(const std::string& Alias)
 {
     return ktINI_File1->ReadString("databases", Alias);
+}
+
+std::string TFirebird_Location::GetUserName(const std::string& Alias)
+{
+    return ktINI_File1->ReadString(UsersSection, Alias, "");
+}
+
+std::string TFirebird_Location::GetRoleName(const std::string& Alias)
+{
+    return ktINI_File1->ReadString(RolesSection, Alias, "");
+}
+
+void TFirebird_Location::TakeText(const std::string& Text)
+{
+    ktINI_File1->Clear();
+    std::istringstream text(Text);
+    ktINI_File1->ReadFromText(text);
 }
 
 void TFirebird_Location::ktINI_File1CmdLnHelp(std::string& Text)

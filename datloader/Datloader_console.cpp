@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Datloader_core.h"
+#include "LoginFile.h"
 #include "Pump_summary.h"
 #include "Record_failures.h"
 #include "ktDialogs.h"
@@ -87,6 +88,12 @@ TExitStatus RunWithoutDisplay(TChildDataModule& session)
         WriteError("/show needs a display to show the window on, and there is none. "
                    "Leave /show out to load the file without a window.");
         return ExitNoDisplay;
+    }
+    try {
+        core.UseLoginRequested();
+    } catch (const ELoginFileError& error) {
+        WriteError(error.what());
+        return ExitHelpShown; // a command-line mistake: nothing was loaded
     }
     try {
         core.CommitEvery = core.CommitEveryRequested();

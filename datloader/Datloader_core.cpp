@@ -3,7 +3,9 @@
 #include <charconv>
 #include <filesystem>
 
+#include "Child_Datamodule.h"
 #include "Data_file_check.h"
+#include "LoginFile.h"
 #include "Record_failures.h"
 #include "ktErrors.h"
 
@@ -26,6 +28,7 @@ TStringList CommandLineHelp()
         "   /check   \t- Checks every record of the file against the database; loads nothing. It cannot know "
         "what only the insert meets: the table's CHECK constraints, foreign keys and triggers",
         "   /rejects F\t- Writes each failing record to F and goes on",
+        "   /login F \t- Connects with the login in file F (user=, password=, role=; readable by its owner only)",
         "   /?           \t- Gets this help",
     };
 }
@@ -35,8 +38,8 @@ TLoaderCore::TLoaderCore(TktTextControl& memo, TChildDataModule& session) : Sess
     ktINI_File1.SetAutoOpenDialog(false);
     ktINI_File1.SetMakeBackup(false);
     ktINI_File1.SetCmdLineParms(
-        "/in;/show;/commit;/table;/alias;/fields;/delimiter;/clear;/modify;/check;/rejects");
-    ktINI_File1.SetCmdLineValueParms("/in;/commit;/table;/alias;/fields;/delimiter;/rejects");
+        "/in;/show;/commit;/table;/alias;/fields;/delimiter;/clear;/modify;/check;/rejects;/login");
+    ktINI_File1.SetCmdLineValueParms("/in;/commit;/table;/alias;/fields;/delimiter;/rejects;/login");
     ktINI_File1.SetCmdLineHelp(CommandLineHelp());
 
     ktFile_IO1.SetControl(&memo);
@@ -152,6 +155,16 @@ void TLoaderCore::LoadCsv(const std::string& path, TCsvOptions options)
     const auto watch = LockWaitWatch();
     load.Watch = watch.get();
     load.Run(path);
+}
+
+void TLoaderCore::UseLoginRequested()
+{
+    const std::string file = ktINI_File1.CmdLineParm("login");
+    if (file.empty())
+        return;
+    if (file == TktINI_File::NullValue)
+        throw ELoginFileError("/login needs the name of a login file.");
+    Session_.SetLogin(ReadLoginFile(file));
 }
 
 long TLoaderCore::CommitEveryRequested(long fallback)

@@ -62,6 +62,9 @@ public:
     // Loads (or checks) the CSV file at `path` with these options.
     void LoadCsv(const std::string& path, TCsvOptions options);
     std::function<void(std::uint64_t bytesRead, std::uint64_t fileBytes)> OnProgress;
+    // Takes the session's login from the file /login names, if any; raises
+    // ELoginFileError for a file that cannot be used.
+    void UseLoginRequested();
     // The value of /commit: records per commit, `fallback` when the option
     // is not given. A value that is no whole number from 1 up raises
     // EDataFileError.

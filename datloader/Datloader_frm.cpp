@@ -2,6 +2,7 @@
 
 #include "Csv_dialog.h"
 #include "ErrorBox.h"
+#include "LoginPrompt.h"
 #include "ktCommon.h"
 #include "ktFileUtils.h"
 
@@ -220,6 +221,7 @@ void TForm1::CreateComponents()
 void TForm1::FormCreate()
 {
     try {
+        Core_.UseLoginRequested();
         Commit_Every_SpinBox->setValue(static_cast<int>(std::min<long>(Core_.CommitEveryRequested(), 1000000000)));
         // A CSV file is read as it is loaded, not into the text.
         if (!Core_.CsvRequested())
@@ -323,6 +325,7 @@ void TForm1::StartRun(std::function<void()> work, bool csv, bool closeAfter)
         const std::lock_guard lock(Progress_.Mutex);
         Progress_.Waiting = notice;
     };
+    Rerun_ = [this, work, csv] { StartRun(work, csv, false); };
     runFailed_ = true;
     Progress_Bar->setValue(0);
     Progress_Bar->setVisible(csv);
@@ -336,6 +339,10 @@ void TForm1::RunFinished(const gui::TJobOutcome& outcome, bool closeAfter)
 {
     ProgressTimer_.stop();
     SetRunning(false);
+    if (outcome.Error && !closeAfter && gui::AskLogin(this, Session_, Session_.DatabaseAlias())) {
+        QTimer::singleShot(0, this, Rerun_); // the same run with the login given
+        return;
+    }
     if (outcome.Error) {
         statusBar()->showMessage(QStringLiteral("Stopped by an error. ") +
                                  QString::fromStdString(Core_.Summary().StatusLine()));

@@ -88,6 +88,8 @@ private:
     // which closes the window once it succeeded.
     void StartRun(std::function<void()> work, bool csv, bool closeAfter);
     void RunFinished(const gui::TJobOutcome& outcome, bool closeAfter);
+    // The last run, to run again once a refused login was answered.
+    std::function<void()> Rerun_;
     void SetRunning(bool running);
     void ShowProgress();
 

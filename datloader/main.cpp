@@ -18,6 +18,7 @@
 #include "Display.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
+#include "Keyring.h"
 #include "ktDialogs.h"
 #include "ktProcess.h"
 #include "ktSuite.h"
@@ -95,6 +96,7 @@ int RunApplication(int argc, char** argv)
     const gui::TTerminationSignals endOnSignal;
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
+    gui::UseKeyringForLogins();
     try {
         auto& ChildDataModule = Application.CreateForm<TChildDataModule>();
         auto& Form1 = Application.CreateForm<TForm1>(ChildDataModule);

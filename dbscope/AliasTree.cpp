@@ -143,6 +143,37 @@ void TAliasTree::AddAlias(const std::string& alias)
     Tree->scrollToItem(node);
 }
 
+std::string TAliasTree::ChosenAlias() const
+{
+    const QTreeWidgetItem* node = NodeUnderMouse();
+    if (!node)
+        node = Tree->currentItem();
+    if (!node || NodeLevel(*node) == 0)
+        return {};
+    return Caption(NodeLevel(*node) == 1 ? *node : *node->parent());
+}
+
+void TAliasTree::ReplaceAlias(const std::string& oldName, const std::string& newName)
+{
+    QTreeWidgetItem* root = Root();
+    const QString caption = QString::fromStdString(oldName);
+    for (int i = 0; i < root->childCount(); ++i) {
+        QTreeWidgetItem* node = root->child(i);
+        if (node->flags() == Qt::NoItemFlags || node->text(0).compare(caption, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QTreeWidgetItem* at = Tree->currentItem(); at; at = at->parent())
+            if (at == node)
+                Tree->setCurrentItem(root);
+        if (newName.empty()) {
+            delete root->takeChild(i);
+        } else {
+            qDeleteAll(node->takeChildren());
+            node->setText(0, QString::fromStdString(newName));
+        }
+        return;
+    }
+}
+
 void TAliasTree::AddTables(const TStringList& tables, const std::vector<std::string>& views)
 {
     QTreeWidgetItem* node = Tree->currentItem();

@@ -40,6 +40,12 @@ public:
     void SetAliases(const TStringList& aliases, const std::string& aliasFile);
     // A node for an alias added meanwhile (none for a name the tree shows).
     void AddAlias(const std::string& alias);
+    // The alias of the node under the pointer, else of the selected node;
+    // empty on the root. The popup menu's alias commands act on it.
+    std::string ChosenAlias() const;
+    // An alias renamed (its tables go, to be read anew) or, with newName
+    // empty, removed; the selection moves to the root when it was in it.
+    void ReplaceAlias(const std::string& oldName, const std::string& newName);
     // The tables below the selected alias node, then its views marked as
     // views, unless it has them already.
     void AddTables(const TStringList& tables, const std::vector<std::string>& views = {});

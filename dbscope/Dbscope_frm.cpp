@@ -1,6 +1,7 @@
 #include "Dbscope_frm.h"
 
 #include "AddDatabaseDialog.h"
+#include "LoginPrompt.h"
 #include "AliasFile.h"
 #include "AliasNames.h"
 #include "Catalogue.h"
@@ -65,6 +66,8 @@ void TForm1::CreateComponents()
     PopupMenu1 = AliasTree->PopupMenu;
     Copy1 = AliasTree->CopyNode;
     PopupMenu_DatabasePath = AliasTree->CopyDatabasePath;
+    AliasCommands = new gui::TAliasCommands(this, [this] { return AliasTree->ChosenAlias(); });
+    PopupMenu1->addActions({AliasCommands->EditDatabase, AliasCommands->RemoveDatabase});
     PageControl1 = new QTabWidget(Splitter1);
     CreateDataPage();
     StructurePages = new TStructurePages(*PageControl1);
@@ -150,6 +153,10 @@ void TForm1::ConnectEvents()
     DBGrid1->installEventFilter(this);
 
     connect(AliasTree->AddDatabase, &QAction::triggered, this, Guarded([this] { AddDatabaseClick(); }));
+    connect(AliasCommands, &gui::TAliasCommands::AliasChanged, this, [this](const QString& oldName, const QString& newName) {
+        Memo1->SetLines(gui::ReadAliasNames());
+        AliasTree->ReplaceAlias(oldName.toStdString(), newName.toStdString());
+    });
     connect(DBGrid1, &gui::TDBGrid::TitleClick, this, Guarded([this](int column) { DBGrid1TitleClick(column); }));
     connect(DBGrid1, &gui::TDBGrid::CellClick, this, Guarded([this](int column) { DBGrid1CellClick(column); }));
     DBNavigator1->SetBeforeAction([this](gui::TNavigateBtn button) {
@@ -255,6 +262,7 @@ void TForm1::AddDatabaseClick()
 void TForm1::SelectAlias(const std::string& Alias)
 {
     Child_DataModule.SetDatabaseAlias(Alias);
+    gui::AskLoginWhileRefused(this, Child_DataModule, Alias);
     ShowConnectionStatus(Alias);
 }
 

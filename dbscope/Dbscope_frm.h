@@ -5,6 +5,7 @@
 // of one field, a navigator, and the store of column widths per alias and
 // table in the program's own INI file.
 
+#include "AliasCommands.h"
 #include "AliasTree.h"
 #include "BackgroundExport.h"
 #include "BackgroundReopen.h"
@@ -97,6 +98,8 @@ public:
 
     // --- components
     TAliasTree* AliasTree;
+    // "Edit Database…" and "Remove Database" in the tree's popup menu.
+    gui::TAliasCommands* AliasCommands;
     QTreeWidget* TreeView1;
     QSplitter* Splitter1;
     QTabWidget* PageControl1;

@@ -2,6 +2,7 @@
 
 #include "DBGrid.h"
 #include "ktINI_File.h"
+#include "ktIniUpdate.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,10 +38,11 @@ void SetFirstPane(QSplitter& splitter, int size, TPaneBounds bounds)
 
 void TLayoutStore::SaveColumnWidths(const gui::TDBGrid& grid, const std::string& section)
 {
-    for (int column = 0; column < grid.ColumnCount(); ++column)
-        FIni.WriteString(section, grid.ColumnFieldName(column).toStdString(), std::to_string(grid.ColumnWidth(column)));
-    FIni.SetWriteMode(ktWM_AddSection);
-    FIni.Save();
+    ktUpdateIniFile(FIni, [&] {
+        for (int column = 0; column < grid.ColumnCount(); ++column)
+            FIni.WriteString(section, grid.ColumnFieldName(column).toStdString(),
+                             std::to_string(grid.ColumnWidth(column)));
+    });
 }
 
 void TLayoutStore::ApplyColumnWidths(gui::TDBGrid& grid, const std::string& section) const
@@ -95,10 +97,10 @@ void TLayoutStore::SaveGeometry(const QWidget& window, const QSplitter& tree, co
         {"Height", window.height()},
         {"TreeWidth", tree.sizes().value(0)},
     };
-    for (const auto& [key, value] : values)
-        FIni.WriteString(GeometrySection, key, std::to_string(value));
-    if (FGridShown)
-        FIni.WriteString(GeometrySection, "GridHeight", std::to_string(grid.sizes().value(0)));
-    FIni.SetWriteMode(ktWM_AddSection);
-    FIni.Save();
+    ktUpdateIniFile(FIni, [&] {
+        for (const auto& [key, value] : values)
+            FIni.WriteString(GeometrySection, key, std::to_string(value));
+        if (FGridShown)
+            FIni.WriteString(GeometrySection, "GridHeight", std::to_string(grid.sizes().value(0)));
+    });
 }

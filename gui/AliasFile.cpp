@@ -1,13 +1,21 @@
 #include "AliasFile.h"
 
 #include "Firebird_Location_DM.h"
+#include "ReplacingFile.h"
+#include "ktCommon.h"
+#include "ktFileLock.h"
+#include "ktFileUtils.h"
 #include "ktINI_File.h"
+#include "ktIniLines.h"
+#include "ktTextEncoding.h"
 
 #include <QFileInfo>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,7 +23,9 @@ namespace gui {
 
 namespace {
 
-const char* const DatabasesSection = "Databases";
+const char* const DatabasesSection = TFirebird_Location::DatabasesSection;
+const char* const UsersSection = TFirebird_Location::UsersSection;
+const char* const RolesSection = TFirebird_Location::RolesSection;
 
 std::string Trimmed(const std::string& text)
 {
@@ -44,6 +54,41 @@ void CheckWritable(const std::string& file)
         throw std::runtime_error("Cannot write the alias file " + file +
                                  ": no write permission. Start the program with /ini=FILE naming an alias file "
                                  "you can write.");
+}
+
+bool AliasInText(const std::string& text, const std::string& alias)
+{
+    TktINI_File ini;
+    std::istringstream stream(text);
+    ini.ReadFromText(stream);
+    return !ini.ReadString(DatabasesSection, alias, "").empty();
+}
+
+// The key's line with the value, or no line for an empty value.
+std::string SetOrRemove(const std::string& text, const char* section, const std::string& key,
+                        const std::string& value, const std::string& oldKey)
+{
+    const std::string unnamed = ktIniRemoveKey(text, section, oldKey);
+    return value.empty() ? ktIniRemoveKey(unnamed, section, key) : ktIniSetKey(text, section, key, value, oldKey);
+}
+
+// Reads the alias file, edits its text and writes it back, all under its
+// lock; the registry then reads the new text. Returns the file written.
+std::string EditAliasFile(const std::function<std::string(std::string)>& edit)
+{
+    const std::string target = AliasFileForWriting();
+    if (target.empty())
+        throw std::runtime_error("The alias file could not be read, so no alias can be added to it.");
+    CheckWritable(target);
+    TktFileLock lock(target);
+    std::string text = ktFileExists(target) ? ktReadFile(target) : std::string();
+    const bool mark = ktStripByteOrderMark(text);
+    text = edit(std::move(text));
+    TReplacingFile file(target);
+    file.Write((mark ? ktUtf8ByteOrderMark : "") + text);
+    file.Commit();
+    Firebird_Location().TakeText(text);
+    return target;
 }
 
 } // namespace
@@ -78,32 +123,48 @@ std::string AliasNameProblem(const std::string& alias)
     return {};
 }
 
+TAliasEntry ReadAlias(const std::string& Alias)
+{
+    TFirebird_Location& registry = Firebird_Location();
+    return {Alias, registry.GetDatabasePath(Alias), registry.GetUserName(Alias), registry.GetRoleName(Alias)};
+}
+
 std::string AddAlias(const std::string& Alias, const std::string& Location)
 {
-    if (const std::string problem = AliasNameProblem(Alias); !problem.empty())
+    return SaveAlias({Alias, Location, {}, {}});
+}
+
+std::string SaveAlias(const TAliasEntry& Entry, const std::string& OldName)
+{
+    if (const std::string problem = AliasNameProblem(Entry.Name); !problem.empty())
         throw std::runtime_error(problem);
-    const std::string name = Trimmed(Alias);
-    const std::string location = Trimmed(Location);
+    const std::string name = Trimmed(Entry.Name);
+    const std::string location = Trimmed(Entry.Location);
     if (location.empty() || HasLineBreak(location))
         throw std::runtime_error("Give the database's location: a .fdb file or host:path.");
+    if (HasLineBreak(Entry.User) || HasLineBreak(Entry.Role))
+        throw std::runtime_error("A user name or role cannot hold a line break.");
+    const std::string user = Trimmed(Entry.User);
+    const std::string role = Trimmed(Entry.Role);
+    const std::string oldName = Trimmed(OldName);
+    const bool renamed = !oldName.empty() && !SameText_kt(oldName, name);
+    return EditAliasFile([&](std::string text) {
+        if (renamed && AliasInText(text, name))
+            throw std::runtime_error("An alias named " + name + " exists already.");
+        text = ktIniSetKey(text, DatabasesSection, name, location, oldName);
+        text = SetOrRemove(text, UsersSection, name, user, oldName);
+        return SetOrRemove(text, RolesSection, name, role, oldName);
+    });
+}
 
-    const std::string target = AliasFileForWriting();
-    if (target.empty())
-        throw std::runtime_error("The alias file could not be read, so no alias can be added to it.");
-    CheckWritable(target);
-    // The file as it is now, so that aliases another program added meanwhile stay.
-    TktINI_File file;
-    file.SetFilename(target);
-    file.SetAutoOpenDialog(false);
-    file.SetMakeBackup(false);
-    file.SetIgnore_CmdLine(true);
-    file.SetOpenOnLoad(true);
-    file.Loaded();
-    file.WriteString(DatabasesSection, name, location);
-    file.SetWriteMode(ktWM_AddSection);
-    file.SaveToFile(target);
-    Firebird_Location().ktINI_File1->WriteString(DatabasesSection, name, location);
-    return target;
+std::string RemoveAlias(const std::string& Alias)
+{
+    const std::string name = Trimmed(Alias);
+    return EditAliasFile([&](std::string text) {
+        for (const char* section : {DatabasesSection, UsersSection, RolesSection})
+            text = ktIniRemoveKey(text, section, name);
+        return text;
+    });
 }
 
 } // namespace gui

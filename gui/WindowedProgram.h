@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "ErrorBox.h"
 #include "Firebird_Location_DM.h"
+#include "Keyring.h"
 #include "TerminalHelp.h"
 #include "ktProcess.h"
 
@@ -23,6 +24,7 @@ int RunMainForm(int argc, char** argv, const QString& title, TSessionProgram pro
     // After the application took Qt's own options out of the arguments.
     ktSetCommandLine(argc, argv);
     Application.SetTitle(title);
+    UseKeyringForLogins();
     try {
         auto& Child_DataModule = Application.CreateForm<TChild_DataModule>(program);
         auto& Form1 = Application.CreateForm<TMainForm>(Child_DataModule);

@@ -11,6 +11,7 @@
 #include "ktDialogs.h"
 #include "ktErrors.h"
 #include "ktFileUtils.h"
+#include "ktIniLines.h"
 #include "ktNumbers.h"
 #include "ktProcess.h"
 #include "ktTextEncoding.h"
@@ -42,21 +43,6 @@ bool SectionNameLess(const std::string& a, const std::string& b)
         const int cy = CharClass(uy);
         return cx != cy ? cx < cy : ux < uy;
     });
-}
-
-bool IsCommentStart(char c)
-{
-    return std::string_view(" /;:'").find(c) != std::string_view::npos;
-}
-
-// The name of a section header line (blanks around it allowed), nothing for
-// any other line.
-std::optional<std::string> HeaderName(const std::string& Line)
-{
-    const std::string line = Trim_kt(Line);
-    if (line.empty() || line.front() != '[')
-        return std::nullopt;
-    return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
 }
 
 long double TextToFloatOrZero(const std::string& text)
@@ -185,12 +171,12 @@ void TktINI_File::StoreFileValue(const std::string& Section, const std::string& 
 
 void TktINI_File::ParseLine(const std::string& Line)
 {
-    if (auto name = HeaderName(Line)) {
+    if (auto name = ktIniHeaderName(Line)) {
         CurrentSection_ = std::move(*name);
         return;
     }
     const std::string line = Trim_kt(Line);
-    if (line.empty() || IsCommentStart(line.front()))
+    if (line.empty() || ktIniIsCommentStart(line.front()))
         return;
     const size_t equals = line.find('=');
     if (equals == std::string::npos)
@@ -488,12 +474,12 @@ void TktINI_File::WriteRecords(std::ostream& F, const T_kt_ini_Section& section)
 
 T_kt_ini_Record* TktINI_File::MatchLine(const std::string& Line)
 {
-    if (auto name = HeaderName(Line)) {
+    if (auto name = ktIniHeaderName(Line)) {
         CurrentSection_ = std::move(*name);
         return nullptr;
     }
     const std::string line = Trim_kt(Line);
-    if (line.empty() || IsCommentStart(line.front()))
+    if (line.empty() || ktIniIsCommentStart(line.front()))
         return nullptr;
     const size_t equals = line.find('=');
     if (equals == std::string::npos)
@@ -540,7 +526,7 @@ void TktINI_File::WriteAddSection(std::ostream& F, const std::string& Section)
 {
     const std::string upper = UpperCase_kt(Section);
     const auto headerOf = [&upper](const std::string& line) -> std::optional<bool> {
-        const auto name = HeaderName(line);
+        const auto name = ktIniHeaderName(line);
         return name ? std::optional<bool>(UpperCase_kt(*name) == upper) : std::nullopt;
     };
     const std::vector<std::string>& old = OldLines_.Lines();

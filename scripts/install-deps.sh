@@ -15,6 +15,7 @@ packages=(
   acl lighttpd-mod-deflate
   libfcgi-dev wrk spawn-fcgi multiwatch
   firebird3.0-examples
+  qtkeychain-qt6-dev gnome-keyring libsecret-tools dbus
 )
 
 missing=()

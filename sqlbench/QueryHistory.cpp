@@ -1,5 +1,6 @@
 #include "QueryHistory.h"
 
+#include "ktFileLock.h"
 #include "ktSuite.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -105,6 +107,12 @@ QString TQueryHistory::Save()
     if (FFileName.isEmpty())
         return {};
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    std::optional<TktFileLock> lock;
+    try {
+        lock.emplace(FFileName.toStdString()); // other windows' saves wait, and this one waits for theirs
+    } catch (const std::exception& e) {
+        return QStringLiteral("History not saved: ") + QString::fromStdString(e.what());
+    }
     TFileContent content = ReadFile(FFileName);
     if (!content.Usable)
         return content.Problem;

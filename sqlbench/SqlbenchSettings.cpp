@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "ktCommon.h"
+#include "ktIniUpdate.h"
 #include "ktSuite.h"
 
 #include <exception>
@@ -65,7 +66,5 @@ void TSqlbenchSettings::SetManualTransactions(bool manual)
 
 void TSqlbenchSettings::Save(const std::string& key, const std::string& value)
 {
-    ktINI_File1->WriteString(Section, key, value);
-    ktINI_File1->SetWriteMode(ktWM_AddSection);
-    gui::Guarded([this] { ktINI_File1->Save(); })();
+    gui::Guarded([&] { ktUpdateIniFile(*ktINI_File1, [&] { ktINI_File1->WriteString(Section, key, value); }); })();
 }

@@ -1,6 +1,7 @@
 #include "Sqlbench_frm.h"
 
 #include "AddDatabaseDialog.h"
+#include "LoginPrompt.h"
 #include "AliasFile.h"
 #include "AliasNames.h"
 #include "CellsCopy.h"
@@ -149,6 +150,8 @@ QVBoxLayout* TForm1::CreateControls()
     AddDatabase_UIButton->setFixedWidth(166);
     AddDatabase_UIButton->setToolTip(QStringLiteral("Choose a database file or type host:path, and give it an alias"));
     controls->addWidget(AddDatabase_UIButton);
+    AliasCommands = new gui::TAliasCommands(this, [this] { return Database_ComboBox->currentText().trimmed().toStdString(); });
+    controls->addLayout(AliasCommands->Buttons(Panel3, AddDatabase_UIButton->minimumWidth()));
     controls->addStretch();
     return controls;
 }
@@ -160,6 +163,8 @@ void TForm1::ConnectControls()
     connect(Cancel_UIButton, &QPushButton::clicked, this, [this] { Cancel_UIButtonClick(); });
     connect(Export_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Export_UIButtonClick(); }));
     connect(AddDatabase_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { AddDatabase_UIButtonClick(); }));
+    connect(AliasCommands, &gui::TAliasCommands::AliasChanged, this,
+            [this](const QString& oldName, const QString& newName) { gui::ReplaceAliasItem(*Database_ComboBox, oldName, newName); });
     ChooseExportFile = [this] {
         QString chosenFilter;
         const QString name = QFileDialog::getSaveFileName(
@@ -263,6 +268,7 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
     statusBar()->clearMessage();
     runAlias_ = Database_ComboBox->currentText();
     Child_DataModule.SetDatabaseAlias(runAlias_.toStdString());
+    gui::AskLoginWhileRefused(this, Child_DataModule, runAlias_.toStdString());
     Results->DropUnpinned();
     if (!Child_DataModule.IBDatabase_Basic->Connected()) {
         History->Remember(runText_, runAlias_, true);

@@ -3,6 +3,7 @@
 // results of selects, each in a tab with its grid. Statements run in the background while the
 // window stays responsive and offers Cancel.
 
+#include "AliasCommands.h"
 #include "BackgroundJob.h"
 #include "DataExport.h"
 #include "Child_Datamodule.h"
@@ -74,6 +75,8 @@ public:
     QPushButton* Export_UIButton;
     QComboBox* History_ComboBox;
     QPushButton* AddDatabase_UIButton;
+    // "Edit Database…" and "Remove Database" under it.
+    gui::TAliasCommands* AliasCommands;
     QLabel* History_Problem_UILabel;  // on the status line's right: why the history file failed
     QSplitter* Splitter1;
     QWidget* Panel1;

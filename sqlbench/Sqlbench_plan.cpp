@@ -2,6 +2,8 @@
 // statistics of each run.
 #include "Sqlbench_frm.h"
 
+#include "LoginPrompt.h"
+
 #include "ErrorBox.h"
 
 #include <QShortcut>
@@ -27,6 +29,7 @@ void TForm1::Plan_UIButtonClick()
     int position = 0;
     auto statements = std::make_shared<std::vector<TScriptStatement>>(SplitScript(TextToRun(position)));
     Child_DataModule.SetDatabaseAlias(Database_ComboBox->currentText().toStdString());
+    gui::AskLoginWhileRefused(this, Child_DataModule, Database_ComboBox->currentText().toStdString());
     if (!Child_DataModule.IBDatabase_Basic->Connected())
         return; // not connected: the session said why
     statusBar()->clearMessage();

@@ -76,8 +76,8 @@ TEST_F(DbscopeFirstStart, AnAliasAddedFromTheTreesMenuAppearsAndOpens)
     form->AliasTree->AddDatabase->trigger();
     ASSERT_NE(Alias("orders"), nullptr);
     const std::string after = readFile(AliasFile());
-    EXPECT_TRUE(after.starts_with("; aliases of the window tests\r\n[Databases]\r\nstock  = " + stock.location() +
-                                  "\r\nsales  = " + sales.location() + "\r\n"))
+    EXPECT_TRUE(after.starts_with("; aliases of the window tests\r\n[Databases]\r\nstock = " + stock.location() +
+                                  "\r\nsales = " + sales.location() + "\r\n"))
         << after;
     EXPECT_TRUE(after.ends_with("orders = " + sales.location() + "\r\n")) << after;
     SelectTable("orders", "ORDERS");

@@ -107,11 +107,8 @@ TEST_F(AddDatabaseDialog, AChosenFileIsTestedAndAddedUnderTheNameProposedFromIt)
     QTest::mouseClick(dialog().Add_Button, Qt::LeftButton);
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
     EXPECT_EQ(dialog().AddedAlias(), proposed);
-    const auto key = [width = std::max<size_t>(5, proposed.size())](const std::string& name) {
-        return name + std::string(width - name.size(), ' ') + " = ";
-    };
-    EXPECT_EQ(readFile(BesidePrograms()), "; mine\r\n[Databases]\r\n" + key("stock") + "/srv/stock.fdb\r\n" +
-                                              key(proposed) + database.path() + "\r\n");
+    EXPECT_EQ(readFile(BesidePrograms()),
+              "; mine\r\n[Databases]\r\nstock = /srv/stock.fdb\r\n" + proposed + " = " + database.path() + "\r\n");
 }
 
 TEST_F(AddDatabaseDialog, ATypedNameIsKeptWhenTheLocationChanges)
