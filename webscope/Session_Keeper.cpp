@@ -66,9 +66,13 @@ std::unique_ptr<TChild_DataModule> TSessionKeeper::Take(const std::string& Locat
         return nullptr;
     std::unique_ptr<TChild_DataModule> session = std::move(kept->second.Session);
     const bool sameFile = kept->second.Noted.File == noted.File;
-    const TServerView server = kept->second.Noted.Server;
+    TServerView server = kept->second.Noted.Server;
     FKept.erase(kept);
-    if (!sameFile || !BeginWork(*session))
+    if (!sameFile)
+        return nullptr;
+    if (noted.File.State == TFileIdentity::TState::Unknown && !ServerShowsSameFile(*session, server))
+        return nullptr;
+    if (!BeginWork(*session))
         return nullptr;
     noted.Server = server;
     return session;
@@ -87,20 +91,21 @@ void TSessionKeeper::Keep(std::unique_ptr<TChild_DataModule> Session)
     const TFileIdentity now = TFileIdentity::Of(location);
     if (now != noted.File || now.State == TFileIdentity::TState::Gone)
         return;
-    if (now.State == TFileIdentity::TState::Unknown && !ServerShowsSameFile(*Session, noted.Server))
-        return;
+    if (noted.Server.Attachment.empty())
+        noted.Server.SeenAt = std::chrono::steady_clock::now(); // connected in this request
     FKept[location] = {std::move(Session), noted};
 }
 
+// Done before the request's work, so that no look of the keeper's is under
+// way once the answer has gone.
 bool TSessionKeeper::ServerShowsSameFile(TChild_DataModule& Session, TServerView& View)
 {
     const auto now = std::chrono::steady_clock::now();
     try {
-        if (View.Attachment.empty()) {
-            // Connected in this request: to what the location holds now.
-            View = {FirstCell(Session, kAttachmentSql), now};
-            return !View.Attachment.empty();
-        }
+        if (View.Attachment.empty())
+            View.Attachment = FirstCell(Session, kAttachmentSql);
+        if (View.Attachment.empty())
+            return false;
         if (now - View.SeenAt < kServerCheckEvery)
             return true;
         TChild_DataModule look(TSessionProgram::Webscope);

@@ -6,10 +6,10 @@
 //
 // Whether the location still leads to that file is told by the file's
 // device and inode where this process may look; else (a server's file that
-// only the server's user may look at) by the server: a new connection to
-// the location, made after a request's answer has gone out and at most
-// every few seconds, must see the kept connection among the attachments of
-// its database. A file put in the location's place is a database of its own.
+// only the server's user may look at) by the server: before the kept
+// connection is used again, and at most every few seconds, a new
+// connection to the location must see it among the attachments of its
+// database. A file put in the location's place is a database of its own.
 
 #include "Child_Datamodule.h"
 
@@ -49,8 +49,8 @@ public:
 
 private:
     // What the server says about a kept connection's file: the connection's
-    // own attachment, as its database lists it, and when that was last seen
-    // from a new connection to the location.
+    // own attachment, as its database lists it, and when the location last
+    // led to it (seen from a new connection, or the connection was made).
     struct TServerView {
         std::string Attachment; // empty: not asked yet
         std::chrono::steady_clock::time_point SeenAt;
@@ -66,7 +66,8 @@ private:
     static bool BeginWork(TChild_DataModule& Session);
     static bool EndWork(TChild_DataModule& Session);
     // Whether the location, as the server sees it now, still holds Session's
-    // file; asks a new connection only when the last look is old.
+    // file (Session with no transaction); asks a new connection only when
+    // the last look is old.
     static bool ServerShowsSameFile(TChild_DataModule& Session, TServerView& View);
 
     std::map<std::string, TKept> FKept;

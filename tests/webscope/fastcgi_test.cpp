@@ -74,7 +74,8 @@ TEST(WebscopeFastCgi, AnswersEachRequestAsTheCgiModeDoes)
     TestDatabase bins(kBinsSchema, TestDatabase::Access::Server);
     TempFolder scratch;
     const std::string aliases = AliasFile(
-        {{"Main", parts.location()}, {"Served", bins.location()}, {"Gone", scratch.file("missing.fdb")}});
+        {{"Main", parts.location()}, {"Served", bins.location()}, {"Gone", scratch.file("missing.fdb")},
+         {"Down", "localhost/" + std::to_string(testsupport::freeLocalPort()) + ":" + scratch.file("down.fdb")}});
     ServedSite cgi(aliases);
     ServedSite fastCgi(aliases, {}, kFastCgi);
     auto onBothSites = [&](const std::function<void(const ServedSite&)>& change) {
@@ -104,6 +105,10 @@ TEST(WebscopeFastCgi, AnswersEachRequestAsTheCgiModeDoes)
         {"unlisted table", {"POST", {}, "Databases=Main&Old_Database=Main&tables=RDB%24RELATIONS"}, trace},
         {"malformed field", {"POST", {}, "Databases=%zz&tables=PARTS"}, trace},
         {"missing database file", {"POST", {}, "Databases=Gone&Old_Database=Main"}, "missing.fdb"},
+        {"status of a missing file", {"POST", {}, "Databases=Gone&Old_Database=Main"}, "HTTP/1.1 500 "},
+        {"server not reachable", {"POST", {}, "Databases=Down&Old_Database=Down"}, "\r\nRetry-After: 5\r\n"},
+        {"status of an unknown alias", {"POST", {}, "Databases=Nowhere&Old_Database=Main"}, "HTTP/1.1 404 "},
+        {"page number that is none", {"GET", "Databases=Main&tables=PARTS&Page=x"}, "HTTP/1.1 400 "},
         {"NUL in a field", {"POST", {}, "Databases=Ma%00in&Old_Database=Main&Pressed_Button=%00"}, trace},
         {"body over the limit", {"POST", {}, std::string(1024 * 1024 + 1, 'x')}, "HTTP/1.1 413"},
         {"a visit after a refused body", {}, "<TD><pre>nut</pre></TD>"},
