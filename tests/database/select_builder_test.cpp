@@ -2,7 +2,9 @@
 // on a real database (quoted names, conditions, order and windows of rows,
 // keyset reading after and before a row).
 
+#include "ConversionSelect.h"
 #include "SelectBuilder.h"
+#include "SqlIdentifier.h"
 #include "ib_fixture.h"
 
 using testsupport::TestDatabase;
@@ -232,6 +234,20 @@ TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
         }
         EXPECT_EQ(backwards, all);
     }
+}
+
+TEST(ConversionSelect, EveryNameIsQuotedAndAWrittenNameReadBack)
+{
+    EXPECT_EQ(ConversionSelect("T\"X", {TConversionColumn{"A\") as y, gen_id(G, 1) --", {}}, {"B", "DPOS"}},
+                               {"?", "'5'"}),
+              "select cast(? as type of column \"T\"\"X\".\"A\"\") as y, gen_id(G, 1) --\"), cast('5' as \"DPOS\") "
+              "from RDB$DATABASE");
+    const struct {
+        const char* written;
+        const char* name;
+    } cases[] = {{"code", "CODE"}, {"\"Code\"", "Code"}, {"\"a\"\"b\"", "a\"b"}, {"\"", "\""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IdentifierName(c.written), c.name) << c.written;
 }
 
 } // namespace
