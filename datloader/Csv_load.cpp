@@ -224,8 +224,9 @@ void TCsvLoad::Load(TRun& run)
                 break;
             CheckValueCount(run.Record, run.Columns.size());
             const TRow values = ValuesOf(run.Record);
-            const TLockWaitWatch::TScope watched(Watch, Options_.Table, run.Record.Line);
             const bool executed = RunByKeyRules(Options_.Modify, Options_.LockTimeout, [&] {
+                // Only the statement can wait for a row; a slow commit is no such wait.
+                const TLockWaitWatch::TScope watched(Watch, Options_.Table, run.Record.Line);
                 try {
                     insert->Execute(values);
                 } catch (const EIBInterBaseError& error) {

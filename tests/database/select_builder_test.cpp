@@ -2,9 +2,11 @@
 // on a real database (quoted names, conditions, order and windows of rows,
 // keyset reading after and before a row).
 
+#include "ConversionSelect.h"
 #include "SelectBuilder.h"
 #include "Catalogue.h"
 #include "CatalogueTypes.h"
+#include "SqlIdentifier.h"
 #include "ib_fixture.h"
 
 using testsupport::TestDatabase;
@@ -236,7 +238,6 @@ TEST(SelectBuilder, KeysetPagesCoverTheOrderedTable)
     }
 }
 
-
 // Only columns whose comparison agrees with their order and whose values
 // come back exactly may bound a keyset; each read from the catalogue.
 TEST(SelectBuilder, BoundsOnlyWhereOrderAndValueAreExact)
@@ -283,6 +284,20 @@ TEST(SelectBuilder, BoundsOnlyWhereOrderAndValueAreExact)
     ASSERT_EQ(table.Columns.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(BoundsExactly(table.Columns[i + 1].Type), cases[i].exact) << cases[i].type;
+}
+
+TEST(ConversionSelect, EveryNameIsQuotedAndAWrittenNameReadBack)
+{
+    EXPECT_EQ(ConversionSelect("T\"X", {TConversionColumn{"A\") as y, gen_id(G, 1) --", {}}, {"B", "DPOS"}},
+                               {"?", "'5'"}),
+              "select cast(? as type of column \"T\"\"X\".\"A\"\") as y, gen_id(G, 1) --\"), cast('5' as \"DPOS\") "
+              "from RDB$DATABASE");
+    const struct {
+        const char* written;
+        const char* name;
+    } cases[] = {{"code", "CODE"}, {"\"Code\"", "Code"}, {"\"a\"\"b\"", "a\"b"}, {"\"", "\""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IdentifierName(c.written), c.name) << c.written;
 }
 
 } // namespace
