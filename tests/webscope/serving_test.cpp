@@ -31,6 +31,7 @@ namespace {
 const std::string kWebUser = "www-data";
 const std::string kProgramUser = "webscope";
 const std::string kLockFolder = "/tmp/firebird";
+const std::string kGrantRecord = "/var/lib/webscope-serve/grants";
 const char* const kSchema = "CREATE TABLE PARTS (ID INTEGER, NAME VARCHAR(20));"
                             "INSERT INTO PARTS VALUES (1, 'bolt');"
                             "INSERT INTO PARTS VALUES (2, 'nut');";
@@ -55,9 +56,20 @@ std::string AclOf(const std::string& path)
 std::string Page(const ServedSite& site, const std::string& alias, const std::string& table = "PARTS")
 {
     ProcessResult r = testsupport::runProcess(
-        "curl", {"-s", "--max-time", "60", "--data-binary", "Databases=" + alias + "&Old_Database=" + alias + "&tables=" + table,
-                 site.Url()});
+        "curl", {"-s", "--max-time", "60", "--data-binary",
+                 "Databases=" + alias + "&Old_Database=" + alias + "&tables=" + table, site.Url()});
     return r.exitCode == 0 ? r.out : "curl failed: " + r.err;
+}
+
+// The serve script's start of a site of the test's own, on port (free when 0).
+ProcessResult StartSite(const std::string& site, const std::string& aliases, int port,
+                        const std::vector<std::string>& moreOptions = {})
+{
+    std::vector<std::string> args = {kServeScript, "start", "--site", site, "--aliases", aliases, "--port",
+                                     std::to_string(port ? port : testsupport::freeLocalPort()), "--program",
+                                     SUITE_BIN_DIR "/webscope"};
+    args.insert(args.end(), moreOptions.begin(), moreOptions.end());
+    return testsupport::runProcess("bash", args);
 }
 
 // Whether the server accepts a login on a database.
@@ -127,7 +139,8 @@ std::string LockFileOf(const std::string& database)
     ::stat(database.c_str(), &info);
     std::string name = kLockFolder + "/fb_lock_";
     char byte[3];
-    for (unsigned long long value : {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)})
+    for (unsigned long long value : {static_cast<unsigned long long>(info.st_dev),
+                                     static_cast<unsigned long long>(info.st_ino)})
         for (int i = 0; i < 8; ++i) {
             std::snprintf(byte, sizeof byte, "%02x", static_cast<unsigned>((value >> (8 * i)) & 0xff));
             name += byte;
@@ -160,6 +173,13 @@ private:
     std::thread thread;
 };
 
+// Whether some running site (another test's, another checkout's) holds
+// grants on the lock folder.
+bool LockFolderInUse()
+{
+    return Contains(testsupport::readFile(kGrantRecord), "\t" + kLockFolder + "\n");
+}
+
 void WaitFor(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 100 && !condition(); ++i)
@@ -177,8 +197,8 @@ TEST(WebscopeServing, FastCgiLoginIsOutOfTheWebServerUsersReach)
     const std::string reader = "H38_READER_6";
     auto served = [&] { // the password stays out of this test's own environment after start
         ReaderPassword given(password);
-        return std::make_unique<ServedSite>(AliasFile({{"Main", db.location()}}), std::string{},
-                                            std::vector<std::string>{"--fastcgi", "--processes", "2", "--reader", reader});
+        const std::vector<std::string> options = {"--fastcgi", "--processes", "2", "--reader", reader};
+        return std::make_unique<ServedSite>(AliasFile({{"Main", db.location()}}), std::string{}, options);
     }();
     const ServedSite& site = *served;
     EXPECT_TRUE(Contains(Page(site, "Main"), kRow));
@@ -197,9 +217,9 @@ TEST(WebscopeServing, FastCgiLoginIsOutOfTheWebServerUsersReach)
     EXPECT_EQ(fs::status(loginFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_NE(RunAs(kWebUser, {"cat", loginFile}).exitCode, 0);
     // Whatever the web server's user can read: every environment and every file of the site.
-    ProcessResult found = RunAs(kWebUser, {"sh", "-c", "cat /proc/[0-9]*/environ 2>/dev/null | tr '\\0' '\\n' | grep -F -- '" +
-                                                          password + "'; grep -rF -- '" + password + "' '" +
-                                                          site.Folder() + "' 2>/dev/null"});
+    const std::string search = "cat /proc/[0-9]*/environ 2>/dev/null | tr '\\0' '\\n' | grep -F -- '" + password +
+                               "'; grep -rF -- '" + password + "' '" + site.Folder() + "' 2>/dev/null";
+    ProcessResult found = RunAs(kWebUser, {"sh", "-c", search});
     EXPECT_EQ(found.out, "");
 }
 
@@ -246,7 +266,11 @@ TEST(WebscopeServing, GrantsOnlyWhatTheEmbeddedEngineNeeds)
         ReaderPassword given("Pw-10");
         ServedSite site(AliasFile({{"Main", served.location()}}), {}, {"--fastcgi", "--reader", "H38_READER_10"});
         EXPECT_TRUE(Contains(Page(site, "Main"), kRow));
-        EXPECT_FALSE(Contains(AclOf(kLockFolder), ":" + kProgramUser + ":")) << "a server-only site";
+        const std::string record = testsupport::readFile(kGrantRecord);
+        EXPECT_FALSE(Contains(record, site.Folder() + "\t")) << "a server-only site holds no grant";
+        if (!LockFolderInUse()) {
+            EXPECT_FALSE(Contains(AclOf(kLockFolder), ":" + kProgramUser + ":")) << "a server-only site";
+        }
     }
     TestDatabase served(kSchema);
     TestDatabase other(kSchema);
@@ -260,9 +284,11 @@ TEST(WebscopeServing, GrantsOnlyWhatTheEmbeddedEngineNeeds)
         EXPECT_EQ(RunAs(kProgramUser, {"test", "-r", served.path(), "-a", "-w", served.path()}).exitCode, 0);
         EXPECT_NE(RunAs(kWebUser, {"test", "-r", served.path()}).exitCode, 0) << "the program's user gets the grants";
     }
-    ProcessResult left = testsupport::runProcess("find", {kLockFolder, "-user", kProgramUser});
-    EXPECT_EQ(left.out, "") << "files of the program's user left in the lock folder";
-    EXPECT_FALSE(Contains(AclOf(kLockFolder), kProgramUser));
+    if (!LockFolderInUse()) {
+        ProcessResult left = testsupport::runProcess("find", {kLockFolder, "-user", kProgramUser});
+        EXPECT_EQ(left.out, "") << "files of the program's user left in the lock folder";
+        EXPECT_FALSE(Contains(AclOf(kLockFolder), kProgramUser));
+    }
     EXPECT_NE(RunAs(kProgramUser, {"test", "-r", served.path()}).exitCode, 0);
 }
 
@@ -285,9 +311,8 @@ TEST(WebscopeServing, TwoSitesAtOnceKeepWhatTheOtherUses)
         {
             ReaderPassword another("Pw-2-other");
             ServedSite c(aliases);
-            ProcessResult refused = c.Script("start", {"--port", std::to_string(testsupport::freeLocalPort()), "--aliases",
-                                                       fs::path(c.Folder()).parent_path() / "aliases.ini", "--reader", reader,
-                                                       "--program", SUITE_BIN_DIR "/webscope"});
+            ProcessResult refused =
+                StartSite(c.Folder(), fs::path(c.Folder()).parent_path() / "aliases.ini", 0, {"--reader", reader});
             EXPECT_NE(refused.exitCode, 0);
             EXPECT_TRUE(Contains(refused.err, reader) && Contains(refused.err, "password")) << refused.err;
         }
@@ -343,8 +368,8 @@ TEST(WebscopeServing, NothingRootTrustsIsTheWebServerUsers)
         for (const std::string& attempt : attempts)
             EXPECT_NE(RunAs(kWebUser, {"sh", "-c", attempt}).exitCode, 0) << attempt;
         // The web server's own log and, in the CGI mode, the program's engine root are its user's.
-        ProcessResult writable = RunAs(kWebUser, {"find", site.Folder(), "-writable", "!", "-path", run + "/cache*", "!",
-                                                  "-path", run + "/error.log"});
+        ProcessResult writable = RunAs(kWebUser, {"find", site.Folder(), "-writable", "!", "-path", run + "/cache*",
+                                                  "!", "-path", run + "/error.log"});
         EXPECT_EQ(writable.out, "");
         testsupport::writeFile(run + "/lighttpd.pid", std::to_string(bystanderPid) + "\n");
     }
@@ -374,20 +399,31 @@ TEST(WebscopeServing, StopEndsTheFastCgiProcessesAfterTheWebServerDied)
 TEST(WebscopeServing, RefusesAReaderThatIsAnotherUser)
 {
     TestDatabase db(kSchema, TestDatabase::Access::Server);
-    db.isql("CREATE USER H38_APP PASSWORD 'app-8';\nCOMMIT;\n");
+    struct ServerUser {
+        const TestDatabase& db;
+        explicit ServerUser(const TestDatabase& d) : db(d)
+        {
+            db.isql("CREATE OR ALTER USER H38_APP PASSWORD 'app-8';\nCOMMIT;\n");
+        }
+        ~ServerUser()
+        {
+            try {
+                db.isql("DROP USER H38_APP;\nCOMMIT;\n");
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "H38_APP was dropped by someone else: " << error.what();
+            }
+        }
+    } application(db);
     {
         ReaderPassword given("Pw-8");
         TempFolder folder;
         testsupport::writeFile(folder.file("aliases.ini"), AliasFile({{"Main", db.location()}}));
-        ProcessResult r = testsupport::runProcess(
-            "bash", {kServeScript, "start", "--site", folder.file("site"), "--aliases", folder.file("aliases.ini"), "--port",
-                     std::to_string(testsupport::freeLocalPort()), "--program", SUITE_BIN_DIR "/webscope", "--reader", "h38_app"});
+        ProcessResult r = StartSite(folder.file("site"), folder.file("aliases.ini"), 0, {"--reader", "h38_app"});
         EXPECT_NE(r.exitCode, 0);
         EXPECT_TRUE(Contains(r.err, "H38_APP exists")) << r.err;
         testsupport::runProcess("bash", {kServeScript, "stop", "--site", folder.file("site")});
     }
     EXPECT_TRUE(LogsIn(db, "H38_APP", "app-8"));
-    db.isql("DROP USER H38_APP;\nCOMMIT;\n");
 }
 
 // A stop that cannot reach the server says so and keeps its record; a
@@ -400,7 +436,8 @@ TEST(WebscopeServing, AStopThatCannotReachTheServerSaysSo)
     ServedSite site(AliasFile({{"Main", db.location()}}), {}, {"--reader", reader});
     EXPECT_TRUE(Contains(Page(site, "Main"), kRow));
     // In a network of its own the script finds no server.
-    ProcessResult cut = testsupport::runProcess("unshare", {"-n", "bash", kServeScript, "stop", "--site", site.Folder()});
+    ProcessResult cut =
+        testsupport::runProcess("unshare", {"-n", "bash", kServeScript, "stop", "--site", site.Folder()});
     EXPECT_NE(cut.exitCode, 0);
     EXPECT_TRUE(Contains(cut.err, reader) && Contains(cut.err, "next stop")) << cut.err;
     EXPECT_TRUE(LogsIn(db, reader, "Pw-9"));
@@ -417,14 +454,14 @@ TEST(WebscopeServing, StartsOnAnEmptyLockFolderAndSaysWhyAStartFails)
     TempFolder folder;
     testsupport::writeFile(folder.file("aliases.ini"), AliasFile({{"Main", db.path()}}));
     const std::string port = std::to_string(testsupport::freeLocalPort());
-    const std::string serve = "bash " + kServeScript + " %s --site " + folder.file("site");
     const std::string inPrivateLockFolder =
         "mount -t tmpfs -o mode=0770 tmpfs " + kLockFolder + " && chown firebird:firebird " + kLockFolder +
-        " && bash " + kServeScript + " start --site " + folder.file("site") + " --aliases " + folder.file("aliases.ini") +
-        " --port " + port + " --program " SUITE_BIN_DIR "/webscope" +
-        " && curl -s --max-time 60 --data-binary 'Databases=Main&Old_Database=Main&tables=PARTS' http://127.0.0.1:" + port +
-        "/Webscope.exe; bash " + kServeScript + " stop --site " + folder.file("site");
-    ProcessResult empty = testsupport::runProcess("unshare", {"-m", "--propagation", "private", "bash", "-c", inPrivateLockFolder});
+        " && bash " + kServeScript + " start --site " + folder.file("site") + " --aliases " +
+        folder.file("aliases.ini") + " --port " + port + " --program " SUITE_BIN_DIR "/webscope" +
+        " && curl -s --max-time 60 --data-binary 'Databases=Main&Old_Database=Main&tables=PARTS' " +
+        "http://127.0.0.1:" + port + "/Webscope.exe; bash " + kServeScript + " stop --site " + folder.file("site");
+    ProcessResult empty =
+        testsupport::runProcess("unshare", {"-m", "--propagation", "private", "bash", "-c", inPrivateLockFolder});
     EXPECT_TRUE(Contains(empty.out, kRow)) << empty.out << empty.err;
 
     // A port some other program holds.
@@ -436,9 +473,7 @@ TEST(WebscopeServing, StartsOnAnEmptyLockFolderAndSaysWhyAStartFails)
     ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::listen(taken, 1);
     ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
-    ProcessResult failed = testsupport::runProcess(
-        "bash", {kServeScript, "start", "--site", folder.file("site"), "--aliases", folder.file("aliases.ini"), "--port",
-                 std::to_string(ntohs(address.sin_port)), "--program", SUITE_BIN_DIR "/webscope"});
+    ProcessResult failed = StartSite(folder.file("site"), folder.file("aliases.ini"), ntohs(address.sin_port));
     ::close(taken);
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(Contains(failed.err, "web server did not start")) << failed.err;
@@ -478,9 +513,7 @@ TEST(WebscopeServing, ASiteRemovedWithoutAStopGivesBackItsGrants)
     TestDatabase db(kSchema);
     TempFolder folder;
     testsupport::writeFile(folder.file("aliases.ini"), AliasFile({{"Main", db.path()}}));
-    ProcessResult start = testsupport::runProcess(
-        "bash", {kServeScript, "start", "--site", folder.file("site"), "--aliases", folder.file("aliases.ini"), "--port",
-                 std::to_string(testsupport::freeLocalPort()), "--program", SUITE_BIN_DIR "/webscope"});
+    ProcessResult start = StartSite(folder.file("site"), folder.file("aliases.ini"), 0);
     ASSERT_EQ(start.exitCode, 0) << start.err;
     ASSERT_TRUE(Contains(AclOf(db.path()), kWebUser));
     for (int pid : ProcessesOf("/usr/sbin/lighttpd", folder.file("site")))
@@ -496,7 +529,8 @@ TEST(WebscopeServing, ASiteRemovedWithoutAStopGivesBackItsGrants)
 TEST(WebscopeServing, PageSizeOptionPagesTheTable)
 {
     TestDatabase db(kSchema);
-    ServedSite site(AliasFile({{"Main", db.path()}}), "[Links]\r\nOffer=1\r\n[Paging]\r\nPageSize=50\r\n", {"--page-size", "1"});
+    const std::string settings = "[Links]\r\nOffer=1\r\n[Paging]\r\nPageSize=50\r\n";
+    ServedSite site(AliasFile({{"Main", db.path()}}), settings, {"--page-size", "1"});
     EXPECT_EQ(testsupport::readFile(site.Folder() + "/htdocs/Webscope.ini"),
               "[Links]\r\nOffer=1\r\n[Paging]\r\nPageSize=1\r\n");
     const std::string page = Page(site, "Main");
