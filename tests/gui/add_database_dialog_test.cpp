@@ -128,6 +128,27 @@ TEST_F(AddDatabaseDialog, AFailedConnectionSaysWhyAndAddsNothing)
     EXPECT_EQ(readFile(BesidePrograms()), "; mine\r\n[Databases]\r\nstock = /srv/stock.fdb\r\n");
 }
 
+TEST_F(AddDatabaseDialog, AnAliasWhoseTestFailedIsAddedOnlyWhenTheUserSaysSo)
+{
+    dialog().show();
+    const std::string missing = database.folder() + "/missing.fdb";
+    QTest::keyClicks(dialog().Location_Edit, missing.c_str());
+    dialog().Alias_Edit->setText("Missing");
+    ASSERT_TRUE(TestConnection().startsWith("Could not connect: "));
+    const std::string before = readFile(BesidePrograms());
+
+    scripted.QueueAnswer(TktModalResult::No);
+    QTest::mouseClick(dialog().Add_Button, Qt::LeftButton);
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_EQ(scripted.Calls.back().Text, "The connection test of " + missing + " failed. Keep the alias all the same?");
+    EXPECT_EQ(readFile(BesidePrograms()), before);
+
+    scripted.QueueAnswer(TktModalResult::Yes);
+    QTest::mouseClick(dialog().Add_Button, Qt::LeftButton);
+    EXPECT_EQ(dialog().result(), QDialog::Accepted);
+    EXPECT_EQ(readFile(BesidePrograms()), before + "Missing = " + missing + "\r\n");
+}
+
 // A server that accepts the connection and never answers: the dialog goes
 // on taking keys while the test waits, and says why once the server goes.
 TEST_F(AddDatabaseDialog, AStalledServerLeavesTheDialogAnsweringUntilTheTestEnds)

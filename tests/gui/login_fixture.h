@@ -4,6 +4,7 @@
 // files in a home folder of the test's own) and answers to the login dialog.
 
 #include "AliasLogin.h"
+#include "Keyring.h"
 #include "LoginDialog.h"
 #include "modal.h"
 #include "process.h"
@@ -79,11 +80,13 @@ private:
     std::string why_;
 };
 
-// Starts the process's Secret Service at the start of a test; a test without one fails.
+// Starts the process's Secret Service at the start of a test (a test
+// without one fails) and lets logins find its passwords, as the programs do.
 inline void StartSecretService()
 {
     if (!TSecretService::Instance().Running())
         ADD_FAILURE() << TSecretService::Instance().Why();
+    gui::UseKeyringForLogins();
 }
 
 // One answer to the login dialog, and what the dialog showed.
