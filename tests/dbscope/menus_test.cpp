@@ -30,6 +30,11 @@ protected:
                              action->text().section('\t', 0, 0).remove('&').toStdString()] = action;
         return commands;
     }
+    void Activate()
+    {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
     bool Clicks(QAction* action, QAbstractButton* button)
     {
         QSignalSpy clicked(button, &QAbstractButton::clicked);
@@ -70,11 +75,12 @@ TEST_F(DbscopeMenus, EachCommandReachesItsAction)
              SetClipboard("");
              form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
              a->trigger();
-             EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "red");
+             EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1\tred\r\n"); // the row of the current cell
          }},
         {"Edit > Filter", [&](QAction* a) {
+             Activate(); // after the Add Database dialog
              a->trigger();
-             EXPECT_TRUE(form->Filter_Edit->hasFocus() || QApplication::focusWidget() == form->Filter_Edit);
+             EXPECT_EQ(QApplication::focusWidget(), form->Filter_Edit);
          }},
         {"View > Refresh", [&](QAction* a) { EXPECT_TRUE(Clicks(a, form->Refresh_UIButton)); }},
         {"View > Count Rows", [&](QAction* a) { EXPECT_TRUE(Clicks(a, form->CountRows_Button)); }},
@@ -118,8 +124,7 @@ TEST_F(DbscopeMenus, F5AndF6StillWorkFromTheGrid)
 {
     Start();
     SelectTable("stock", "COLOURS");
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Activate();
     QSignalSpy refresh(form->Refresh_UIButton, &QAbstractButton::clicked);
     QSignalSpy count(form->CountRows_Button, &QAbstractButton::clicked);
     QTest::keyClick(form->DBGrid1, Qt::Key_F5);
