@@ -45,7 +45,7 @@ isql=$(printf '%s\n' "${isql_ms[@]}" | median)
 {
   echo "Sqlbench script benchmark ($label), embedded engine, offscreen window, $(date -u '+%Y-%m-%d %H:%M UTC')," \
     "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "Reproduce: LABEL=$label bash bench/sqlbench/script.sh"
+  echo "Reproduce: LABEL='$label' bash bench/sqlbench/script.sh"
   echo "1,000 inserts and 1,000 updates, then COMMIT; Run Script against isql-fb -i, alternating, $runs runs each:"
   echo "  Sqlbench runs (ms): ${sqlbench_ms[*]}   last status: $status"
   echo "  isql-fb runs (ms):  ${isql_ms[*]}"
