@@ -16,7 +16,6 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -113,16 +112,6 @@ void TForm1::CreateDataPage()
     PageControl1->addTab(TabSheet1, QStringLiteral("Data"));
     FilterReopen = new TBackgroundReopen(this);
     Exporter = new TBackgroundExport(*this, [this](const QString& text) { StatusBar1->showMessage(text); });
-}
-
-void TForm1::CreateShortcuts()
-{
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, FilterBar, &TFilterBar::Focus);
-    auto* count = new QShortcut(QKeySequence(Qt::Key_F6), this);
-    connect(count, &QShortcut::activated, CountRows_Button, &QToolButton::click);
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refresh, &QShortcut::activated, Refresh_UIButton, &QPushButton::click);
 }
 
 // The browser's own INI file: the program's name with ".ini" in its folder,

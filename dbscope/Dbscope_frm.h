@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -140,6 +141,7 @@ public:
     QLabel* RowCount_Label;
     QToolButton* CountRows_Button;
     TRowCounter* RowCounter1;
+    QMenuBar* MenuBar1;
 
     // --- window state
     std::string CurrentTable;
@@ -161,6 +163,7 @@ protected:
 private:
     void CreateComponents();
     void CreateDataPage();
+    // The menus, each command with its shortcut (Dbscope_menus.cpp).
     void CreateShortcuts();
     void ConnectEvents();
     void CreateIniFile();

@@ -31,7 +31,7 @@ mode_t NewFileMode(const std::string& target)
 
 } // namespace
 
-TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)), FTemporary(FTarget + ".XXXXXX")
+TReplacingFile::TReplacingFile(std::string target, std::optional<mode_t> mode) : FTarget(std::move(target)), FTemporary(FTarget + ".XXXXXX")
 {
     FHandle = ::mkstemp(FTemporary.data());
     if (FHandle < 0) {
@@ -39,7 +39,7 @@ TReplacingFile::TReplacingFile(std::string target) : FTarget(std::move(target)),
         FTemporary.clear();
         Fail(error);
     }
-    ::fchmod(FHandle, NewFileMode(FTarget));
+    ::fchmod(FHandle, mode ? *mode : NewFileMode(FTarget));
 }
 
 TReplacingFile::~TReplacingFile()

@@ -4,13 +4,17 @@
 // Without a successful Commit the temporary file is removed and the target
 // stays as it was. Errors raise std::runtime_error "Cannot write <file>: <reason>".
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 namespace gui {
 
 class TReplacingFile {
 public:
-    explicit TReplacingFile(std::string target);
+    // The new file gets `mode`, else the target's mode, else the umask's.
+    explicit TReplacingFile(std::string target, std::optional<mode_t> mode = std::nullopt);
     // Removes the temporary file unless committed.
     ~TReplacingFile();
     TReplacingFile(const TReplacingFile&) = delete;

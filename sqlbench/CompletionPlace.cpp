@@ -8,7 +8,7 @@
 
 namespace {
 
-using TKind = TSqlToken::TKind;
+using sqlscan::TKind;
 
 // A table or view as the statement names it, and its alias if any.
 struct TRelationUse {
@@ -127,11 +127,11 @@ std::optional<TCompletionPlace> CompletionPlaceAt(const QString& text, int curso
     TCompletionPlace place;
     place.Start = cursor;
     std::size_t count = before.size();
+    if (EndsAt(before, count, cursor) && before[count - 1].Kind == TKind::Number)
+        return std::nullopt;
     if (EndsAt(before, count, cursor) && before[count - 1].Kind == TKind::Word) {
         place.Start = before[count - 1].Start;
         place.Prefix = text.mid(place.Start, cursor - place.Start);
-        if (place.Prefix[0].isDigit())
-            return std::nullopt;
         --count;
     }
     const std::vector<TRelationUse> uses = TRelationReader(text, SqlTokens(text, start, end)).Read();

@@ -18,6 +18,17 @@ QString Headline(const QString& text)
     return line.size() > 80 ? line.left(77) + QStringLiteral("...") : line;
 }
 
+// Puts `text` in place of the editor's whole text as one step that Undo takes back.
+void ReplaceText(QPlainTextEdit& editor, const QString& text)
+{
+    QTextCursor cursor(editor.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    editor.setTextCursor(cursor);
+}
+
 QString Tip(const THistoryEntry& entry)
 {
     QStringList parts;
@@ -55,7 +66,7 @@ void THistoryBrowser::Choose(int index)
 {
     const auto& entries = FHistory.Entries();
     if (index >= 0 && index < static_cast<int>(entries.size()))
-        FEditor.setPlainText(entries[static_cast<std::size_t>(index)].Text);
+        ReplaceText(FEditor, entries[static_cast<std::size_t>(index)].Text);
     FIndex = index;
     FEditor.setFocus();
 }
@@ -71,8 +82,7 @@ void THistoryBrowser::Step(int step)
     if (index < 0 || index >= count)
         return;
     FIndex = index;
-    FEditor.setPlainText(entries[static_cast<std::size_t>(index)].Text);
-    FEditor.moveCursor(QTextCursor::End);
+    ReplaceText(FEditor, entries[static_cast<std::size_t>(index)].Text);
 }
 
 void THistoryBrowser::ShowEntries()

@@ -251,10 +251,7 @@ bool TNameCompletion::eventFilter(QObject* watched, QEvent* event)
 
 bool ChangesCatalogue(const TScriptStatement& statement)
 {
-    static const QStringList verbs{"CREATE", "ALTER", "RECREATE", "DROP"};
-    const QString& text = statement.Text;
-    int end = 0;
-    while (end < text.size() && IsNameChar(text[end]))
-        ++end;
-    return statement.Kind == TScriptStatement::TKind::Sql && verbs.contains(text.left(end).toUpper());
+    static const std::u16string verbs[] = {u"CREATE", u"ALTER", u"RECREATE", u"DROP"};
+    const std::u16string first = sqlscan::FirstWord(Utf16View(statement.Text));
+    return statement.Kind == TScriptStatement::TKind::Sql && std::find(std::begin(verbs), std::end(verbs), first) != std::end(verbs);
 }

@@ -24,6 +24,9 @@ public:
     // changed the catalogue, or when they could not be read before.
     void RunEnded(const QString& alias, const std::vector<TScriptStatement>& statements);
 
+    // Offers the list for the word at the cursor, as Ctrl+Space does.
+    void OfferAtCursor() { Update(true); }
+
     QListView* Popup() const { return FPopup; }
     // The texts the list offers now (none while it is closed).
     QStringList Offered() const;

@@ -1,6 +1,7 @@
 #pragma once
-// Colours SQL in a text document: keywords of Firebird 3, strings, quoted
-// identifiers, numbers and both comment forms (which may span lines).
+// Colours SQL in a text document as the SQL scanner reads it: keywords of
+// Firebird 3, strings (q'…' too), quoted identifiers, numbers and both
+// comment forms (a string, quoted name or block comment may span lines).
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
@@ -16,12 +17,6 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
-    enum TState { Plain = 0, InComment = 1, InString = 2, InQuotedName = 3 };
-    // Colours a run from `start` (its opener `opener` characters long) to its
-    // `closing`; returns where the run ends (the block's length when it goes on).
-    int CloseRun(const QString& text, int start, int opener, const QString& closing, TState state,
-                 const QTextCharFormat& format);
-
     QTextCharFormat keyword_;
     QTextCharFormat string_;
     QTextCharFormat quotedName_;

@@ -1,68 +1,60 @@
 #include "SqlScript.h"
 
+#include "SqlTokens.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace {
 
-// The end of the blanks and comments that start at `i`.
-int SkipBlanksAndComments(const QString& s, int i)
+using sqlscan::TKind;
+using sqlscan::TToken;
+
+// Strings, quoted names and comments: no terminator counts inside them.
+bool Shelters(const TToken& token)
 {
-    while (i < s.size()) {
-        if (s[i].isSpace())
-            ++i;
-        else if (QStringView(s).mid(i, 2) == u"--") {
-            const int end = s.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? s.size() : end + 1;
-        } else if (QStringView(s).mid(i, 2) == u"/*") {
-            const int end = s.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? s.size() : end + 2;
-        } else
-            break;
+    return token.Kind == TKind::String || token.Kind == TKind::QuotedName || token.Kind == TKind::Comment;
+}
+
+// The script's tokens, walked once from start to end.
+class TTokenWalk {
+public:
+    explicit TTokenWalk(const QString& script) : FTokens(sqlscan::Scan(Utf16View(script)).Tokens) {}
+
+    // The start of the first token at or after `i` that is no comment (`size` when none).
+    int NextStatementStart(int i, int size)
+    {
+        Advance(i);
+        for (std::size_t k = FNext; k < FTokens.size(); ++k)
+            if (FTokens[k].Kind != TKind::Comment)
+                return std::max(i, FTokens[k].Start);
+        return size;
     }
-    return i;
-}
+    // The sheltered token `i` is inside, if any.
+    const TToken* ShelterAt(int i)
+    {
+        Advance(i);
+        return FNext < FTokens.size() && FTokens[FNext].Start <= i && Shelters(FTokens[FNext]) ? &FTokens[FNext] : nullptr;
+    }
 
-// The closing delimiter of q'<open>...<close>': the partner of a bracket,
-// else the same character.
-QChar ClosingDelimiter(QChar open)
-{
-    static const QString opening = QStringLiteral("([{<"), closing = QStringLiteral(")]}>");
-    const qsizetype bracket = opening.indexOf(open);
-    return bracket < 0 ? open : closing[bracket];
-}
+private:
+    void Advance(int i)
+    {
+        while (FNext < FTokens.size() && FTokens[FNext].End <= i)
+            ++FNext;
+    }
 
-// Whether an alternative quote q'<d>...<d>' starts at `i`: a q of its own,
-// not the end of a longer name.
-bool AlternativeQuoteAt(const QString& s, int i)
-{
-    if (i + 2 >= s.size() || s[i].toLower() != QLatin1Char('q') || s[i + 1] != QLatin1Char('\''))
-        return false;
-    const QChar before = i > 0 ? s[i - 1] : QChar(' ');
-    return !(before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char('$'));
-}
-
-// The position after the alternative quote that starts at `i`, or the script's end.
-int AlternativeQuoteEnd(const QString& s, int i)
-{
-    const QString close = QString(ClosingDelimiter(s[i + 2])) + QLatin1Char('\'');
-    const int end = static_cast<int>(s.indexOf(close, i + 3));
-    return end < 0 ? static_cast<int>(s.size()) : end + 2;
-}
+    std::vector<TToken> FTokens;
+    std::size_t FNext = 0;
+};
 
 // Where the statement starting at `i` ends: the position of the terminator,
 // or the script's end.
-int StatementEnd(const QString& s, int i, const QString& terminator)
+int StatementEnd(const QString& s, TTokenWalk& tokens, int i, const QString& terminator)
 {
     while (i < s.size()) {
-        const QChar c = s[i];
-        if (AlternativeQuoteAt(s, i))
-            i = AlternativeQuoteEnd(s, i);
-        else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = s.indexOf(c, i + 1); // a doubled quote reads as two quoted runs
-            i = end < 0 ? s.size() : end + 1;
-        } else if (QStringView(s).mid(i, 2) == u"--" || QStringView(s).mid(i, 2) == u"/*")
-            i = SkipBlanksAndComments(s, i);
+        if (const TToken* shelter = tokens.ShelterAt(i))
+            i = shelter->End;
         else if (QStringView(s).mid(i, terminator.size()).compare(terminator, Qt::CaseInsensitive) == 0)
             return i;
         else
@@ -107,12 +99,14 @@ std::vector<TScriptStatement> SplitScript(const QString& script)
 {
     std::vector<TScriptStatement> statements;
     QString terminator = QStringLiteral(";");
+    TTokenWalk tokens(script);
+    const int size = static_cast<int>(script.size());
     int i = 0;
     for (;;) {
-        const int start = SkipBlanksAndComments(script, i);
-        if (start >= script.size())
+        const int start = tokens.NextStatementStart(i, size);
+        if (start >= size)
             break;
-        const int end = StatementEnd(script, start, terminator);
+        const int end = StatementEnd(script, tokens, start, terminator);
         TScriptStatement statement;
         statement.Text = script.mid(start, end - start).trimmed();
         statement.Position = start;

@@ -1,7 +1,7 @@
 #pragma once
 // Splits a script into statements by the rules of isql: a statement ends with
 // the terminator (";" until SET TERM changes it), which counts only outside
-// quotes (also q'<d>...<d>'), quoted identifiers and comments.
+// the strings, quoted names and comments the SQL scanner finds.
 
 #include <QString>
 

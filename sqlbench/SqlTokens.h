@@ -1,20 +1,18 @@
 #pragma once
-// SQL text read as tokens: names, quoted names, strings, comments and
-// single other characters; blanks pass unread.
+// The SQL scanner's tokens over the editor's text (a QString).
+
+#include "SqlScanner.h"
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
-struct TSqlToken {
-    enum class TKind { Word, QuotedName, String, Comment, Symbol };
-    TKind Kind = TKind::Symbol;
-    int Start = 0; // in the text read
-    int End = 0;   // after the token's last character
-    bool Open = false; // a string, quoted name or comment that the text ends inside
-};
+using TSqlToken = sqlscan::TToken;
 
-// The tokens of text[begin, end).
+// The text's UTF-16 units, as the scanner reads them.
+std::u16string_view Utf16View(const QString& text);
+// The tokens of text[begin, end), positioned in `text`.
 std::vector<TSqlToken> SqlTokens(const QString& text, int begin, int end);
 // Whether a character belongs to an unquoted name.
 bool IsNameChar(QChar c);

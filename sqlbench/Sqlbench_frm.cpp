@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -45,11 +44,14 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent
     connect(TransactionBar->Rollback_UIButton, &QPushButton::clicked, this, [this] { Rollback_UIButtonClick(); });
     connect(Database_ComboBox, &QComboBox::activated, this, [this] { AliasChangeConfirmed(Database_ComboBox->currentText()); });
     FormCreate();
+    CreateScriptFile();
+    CreateMenus();
 }
 
 TForm1::~TForm1()
 {
     Job->Stop();
+    Unsaved->Keep(); // while the editor is still there
 }
 
 void TForm1::CreateComponents()
@@ -173,10 +175,6 @@ void TForm1::ConnectControls()
         return WithFormatExtension(name, chosenFilter);
     };
     Results->SetGridEventFilter(this);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, Run_Query_UIButton, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, Run_Script_UIButton, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Cancel_UIButton, &QPushButton::click);
     connect(Results, &TResultTabs::RowsRead, this, &TForm1::ShowQueryStatus);
     connect(Results, &TResultTabs::CurrentGridChanged, this, [this](gui::TDBGrid* grid) {
         DBGrid1 = grid;
@@ -346,11 +344,17 @@ void TForm1::Cancel_UIButtonClick()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    bool discarded = false;
+    if (!AskAboutUnsavedText(discarded)) {
+        event->ignore();
+        return;
+    }
     Job->Stop();
     if (!TransactionBar->ConfirmEnd(QStringLiteral("closing the window"))) {
         event->ignore();
         return;
     }
+    Unsaved->Finish(discarded);
     QMainWindow::closeEvent(event);
 }
 

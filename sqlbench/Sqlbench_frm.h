@@ -17,12 +17,16 @@
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
 #include "TransactionBar.h"
+#include "FindReplace.h"
+#include "ScriptFile.h"
+#include "UnsavedText.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -89,6 +93,14 @@ public:
     std::unique_ptr<TSqlbenchTransaction> Transaction; // the transactions the runs work in
     TTransactionBar* TransactionBar;
     TPlanView* PlanView;            // the plans and statistics of the last run
+    TScriptFile* Script;            // the file the editor's text belongs to
+    TUnsavedText* Unsaved;          // the editor's text kept on disk as it is typed
+    gui::TFindReplace* FindReplace;
+    QMenu* File_Menu;
+    QMenu* Recent_Menu;
+    QMenu* Edit_Menu;
+    QMenu* Query_Menu;
+    QMenu* Help_Menu;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +143,15 @@ private:
     void ShowScriptStatus();
     // The plan view (Sqlbench_plan.cpp): its plans and statistics of each run.
     void CreatePlanView();
+    // The script file, the kept text and the menus (Sqlbench_menus.cpp).
+    void CreateScriptFile();
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateQueryMenu();
+    void ShowRecentFiles();
+    // Asks about unsaved text before the window closes; false when the user cancels.
+    bool AskAboutUnsavedText(bool& discarded);
     void ShowRunPlans();
     void ShowRunStatistics();
 

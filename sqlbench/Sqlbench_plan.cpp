@@ -6,7 +6,6 @@
 
 #include "ErrorBox.h"
 
-#include <QShortcut>
 #include <QStatusBar>
 
 void TForm1::CreatePlanView()
@@ -16,8 +15,6 @@ void TForm1::CreatePlanView()
     addDockWidget(Qt::BottomDockWidgetArea, PlanView);
     resizeDocks({PlanView}, {130}, Qt::Vertical);
     connect(PlanView->Plan_UIButton, &QPushButton::clicked, this, gui::Guarded([this](bool) { Plan_UIButtonClick(); }));
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this), &QShortcut::activated, PlanView->Plan_UIButton,
-            &QPushButton::click);
     // Rows read later, as the grid scrolls or by Ctrl+End, count with their run.
     connect(Results, &TResultTabs::RowsRead, this, &TForm1::ShowRunStatistics);
 }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
@@ -68,10 +67,6 @@ TTransactionBar::TTransactionBar(TSqlbenchTransaction& transaction, TSqlbenchSet
     addWidget(Commit_UIButton);
     addWidget(Rollback_UIButton);
     window.addToolBar(Qt::TopToolBarArea, this);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &window), &QShortcut::activated,
-            Commit_UIButton, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &window), &QShortcut::activated,
-            Rollback_UIButton, &QPushButton::click);
 
     Transaction_UILabel = new QLabel(&window);
     window.statusBar()->addPermanentWidget(Transaction_UILabel);

@@ -300,6 +300,9 @@ TEST_F(SqlbenchRun, TheHistoryIsKeptAcrossStartsAndSteppedWithCtrlUpAndDown)
     ASSERT_EQ(form->History_ComboBox->count(), 3);
     EXPECT_EQ(form->History_ComboBox->itemText(0), "select NOTE from PARTS; select 1 from rdb$database");
     EXPECT_EQ(form->History_ComboBox->itemText(2), "select ID from PARTS");
+    // The editor shows the last session's text again; the steps start from an empty editor.
+    EXPECT_EQ(form->Input_Query_UIMemo->toPlainText(), "select NOTE from PARTS; select 1 from rdb$database");
+    form->Input_Query_UIMemo->clear();
     form->Input_Query_UIMemo->setFocus();
     const auto step = [&](Qt::Key key) {
         QTest::keyClick(form->Input_Query_UIMemo, key, Qt::ControlModifier);
