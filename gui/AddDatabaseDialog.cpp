@@ -93,6 +93,11 @@ void TAddDatabaseDialog::LocationEdited()
     Result_Label->clear();
 }
 
+TAddDatabaseDialog::~TAddDatabaseDialog()
+{
+    Job_.LetGo(TBackgroundJob::LetGoWaitMs);
+}
+
 void TAddDatabaseDialog::TestConnectionClick()
 {
     const QString location = Location_Edit->text().trimmed();
@@ -102,14 +107,14 @@ void TAddDatabaseDialog::TestConnectionClick()
     }
     if (Job_.Running())
         return;
-    Probe_.SetDatabaseName(location.toStdString());
+    Probe_->SetDatabaseName(location.toStdString());
     Test_Button->setEnabled(false);
     ShowResult(QStringLiteral("Connecting…"), false);
     Job_.Start(
-        Probe_,
-        [this] {
-            Probe_.Open();
-            Probe_.ForceClose();
+        *Probe_,
+        [probe = Probe_] {
+            probe->Open();
+            probe->ForceClose();
         },
         [this, location](const TJobOutcome& outcome) { ShowTestOutcome(location, outcome); });
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -20,6 +21,8 @@ class TAddDatabaseDialog : public QDialog {
 
 public:
     explicit TAddDatabaseDialog(QWidget* parent = nullptr);
+    // A connection test the server does not answer is left to end on its own.
+    ~TAddDatabaseDialog() override;
 
     // The alias added, once the dialog was accepted.
     const std::string& AddedAlias() const { return AddedAlias_; }
@@ -49,8 +52,8 @@ private:
     std::string AddedAlias_;
     // The name proposed from the file name until the user types one.
     bool AliasTyped_ = false;
-    TIBDatabase Probe_; // the connection test's attachment
-    TBackgroundJob Job_; // declared after Probe_: gone before it
+    std::shared_ptr<TIBDatabase> Probe_ = std::make_shared<TIBDatabase>(); // the connection test's attachment
+    TBackgroundJob Job_;
 };
 
 // Opens the dialog; the alias added, or empty when cancelled.

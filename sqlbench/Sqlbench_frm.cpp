@@ -42,6 +42,10 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent
     TransactionBar = new TTransactionBar(*Transaction, *Settings, *this);
     connect(TransactionBar->Commit_UIButton, &QPushButton::clicked, this, [this] { Commit_UIButtonClick(); });
     connect(TransactionBar->Rollback_UIButton, &QPushButton::clicked, this, [this] { Rollback_UIButtonClick(); });
+    connect(TransactionBar->ReleaseResults_UIButton, &QPushButton::clicked, this, [this] { ReleaseResults(); });
+    Owner = std::make_unique<gui::TSessionOwner>(session);
+    Owner->AddJob([this] { Job->Stop(); });
+    Owner->ConfirmLeave = [this](const QString& leaving) { return TransactionBar->ConfirmEnd(leaving); };
     connect(Database_ComboBox, &QComboBox::activated, this, [this] { AliasChangeConfirmed(Database_ComboBox->currentText()); });
     FormCreate();
 }
@@ -258,16 +262,14 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
 {
     if (Running())
         return;
-    if (!AliasChangeConfirmed(Database_ComboBox->currentText()))
-        return;
     statusBar()->clearMessage();
-    runAlias_ = Database_ComboBox->currentText();
-    Child_DataModule.SetDatabaseAlias(runAlias_.toStdString());
-    Results->DropUnpinned();
-    if (!Child_DataModule.IBDatabase_Basic->Connected()) {
-        History->Remember(runText_, runAlias_, true);
-        return; // nothing runs: not connected
+    const QString alias = Database_ComboBox->currentText();
+    if (!ConnectTo(alias)) {
+        if (!Owner->Problem().isEmpty())
+            History->Remember(runText_, alias, true);
+        return; // nothing runs
     }
+    Results->DropUnpinned();
     Settings->SetLastAlias(runAlias_.toStdString());
     run_ = std::make_unique<TStatementRun>(Child_DataModule, *Transaction, std::move(statements), script);
     run_->BeforeStatement = [recorder = recorder_.get()](const std::string& sql) { recorder->RecordPlan(sql); };
@@ -340,8 +342,7 @@ void TForm1::Cancel_UIButtonClick()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    Job->Stop();
-    if (!TransactionBar->ConfirmEnd(QStringLiteral("closing the window"))) {
+    if (!Owner->Change(QStringLiteral("closing the window"), {})) {
         event->ignore();
         return;
     }
@@ -371,11 +372,13 @@ void TForm1::Export_UIButtonClick()
     progressRows_ = 0;
     StartJob(
         TRunKind::Export,
-        [this, sql = query.SQL(), fileName] {
-            exported_ = gui::ExportSelect(*Child_DataModule.IBDatabase_Basic, sql, {}, fileName, [this](std::uint64_t rows) {
-                progressRows_ = rows;
-                return !Job->CancelRequested();
-            });
+        // Read in the result's own transaction: the rows the grid shows, also work not committed yet.
+        [this, sql = query.SQL(), transaction = query.Transaction(), fileName] {
+            exported_ = gui::ExportSelect(*Child_DataModule.IBDatabase_Basic, *transaction, sql, {}, fileName,
+                                          [this](std::uint64_t rows) {
+                                              progressRows_ = rows;
+                                              return !Job->CancelRequested();
+                                          });
         },
         [this, fileName](const gui::TJobOutcome& outcome) { FinishExport(outcome, fileName); });
 }
@@ -474,7 +477,7 @@ void TForm1::ReportError(const std::exception_ptr& error)
     const TRunOutcome& result = run_->Outcome();
     const TScriptStatement& statement = run_->Statements()[static_cast<std::size_t>(result.FailedStatement)];
     ShowErrorPosition(statement, message);
-    if (const QString stopped = StoppedText(*run_); !stopped.isEmpty())
+    if (const QString stopped = StoppedText(*run_, Transaction->HoldsWork()); !stopped.isEmpty())
         statusBar()->showMessage(stopped);
     if (run_->Script()) {
         const int number = run_->SqlStatements(static_cast<std::size_t>(result.FailedStatement)) + 1;
@@ -539,11 +542,11 @@ void TForm1::ShowQueryStatus()
 void TForm1::ShowStatementStatus()
 {
     statusBar()->showMessage(StatementDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
-                             Seconds(statementMilliseconds_));
+                             Seconds(runMilliseconds_));
 }
 
 void TForm1::ShowScriptStatus()
 {
     statusBar()->showMessage(ScriptDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
-                             Seconds(statementMilliseconds_));
+                             Seconds(runMilliseconds_));
 }
