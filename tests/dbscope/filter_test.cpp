@@ -229,7 +229,11 @@ TEST_F(DbscopeFilter, AValueAColumnCannotHoldMatchesNothingAndADateMatchesByItsT
         form->Allow_Edits_CheckBox->setChecked(edits);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.column) + " " + c.text + (edits ? " (table mode)" : ""));
-            Filter(c.column, QString::fromUtf8(c.text));
+            // Set as pasted: the test's key presses are ASCII only.
+            QComboBox* chooser = form->FilterColumn_ComboBox;
+            chooser->setCurrentIndex(std::string(c.column).empty() ? 0 : chooser->findText(c.column));
+            form->Filter_Edit->setText(QString::fromUtf8(c.text));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive() && !form->FilterRunning(); }));
             EXPECT_EQ(ColumnTexts(Column("ID")), c.ids);
             EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"ID", "W", "L", "SOLD"}));
             EXPECT_EQ(Status(), "");
