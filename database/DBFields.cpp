@@ -27,9 +27,9 @@ const char* FieldTypeName(TFieldType type)
 }
 
 TField::TField(TDataSet& dataSet, int index, std::string name, TFieldType type, int size, int scale,
-               bool required)
+               bool required, bool rawText)
     : FDataSet(dataSet), FIndex(index), FName(std::move(name)), FType(type), FSize(size), FScale(scale),
-      FRequired(required)
+      FRequired(required), FRawText(rawText)
 {
 }
 

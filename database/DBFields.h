@@ -14,7 +14,7 @@ const char* FieldTypeName(TFieldType type);
 class TField {
 public:
     TField(TDataSet& dataSet, int index, std::string name, TFieldType type, int size, int scale,
-           bool required);
+           bool required, bool rawText = false);
     TField(const TField&) = delete;
     TField& operator=(const TField&) = delete;
 
@@ -26,6 +26,8 @@ public:
     int Size() const { return FSize; }            // characters for ftString, digits its storage holds for ftBCD, 0 otherwise
     int Scale() const { return FScale; }          // digits after the point for ftBCD
     bool Required() const { return FRequired; }   // declared NOT NULL
+    // Text of character set NONE or OCTETS: its bytes as stored, in no character set.
+    bool RawText() const { return FRawText; }
     bool IsBlob() const { return FType == TFieldType::ftMemo || FType == TFieldType::ftBlob; }
 
     // The current row's value (the row being edited or inserted, if any).
@@ -55,4 +57,5 @@ private:
     int FSize;
     int FScale;
     bool FRequired;
+    bool FRawText;
 };

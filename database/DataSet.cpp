@@ -28,7 +28,7 @@ void TDataSet::Open()
     FFields.clear();
     for (const TFieldDef& def : defs)
         FFields.push_back(std::make_unique<TField>(*this, static_cast<int>(FFields.size()), def.Name, def.Type,
-                                                   def.Size, def.Scale, def.Required));
+                                                   def.Size, def.Scale, def.Required, def.RawText));
     FState = TDataSetState::dsBrowse;
     try {
         FAllFetched = !InternalFetch(FBufferChunks, FRows);

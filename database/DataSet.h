@@ -90,6 +90,7 @@ protected:
         int Size = 0;
         int Scale = 0;
         bool Required = false;
+        bool RawText = false; // text of character set NONE or OCTETS: its bytes as stored
     };
     // Runs the statement and returns the definitions of its fields. A row
     // delivered later may carry more values than fields (hidden columns).

@@ -114,7 +114,9 @@ std::vector<TDataSet::TFieldDef> TIBCustomDataSet::FieldDefsOf(const TFbStatemen
     std::vector<TFieldDef> defs;
     for (const TFbColumn& c : statement.Columns()) {
         const int size = c.FieldType() == TFieldType::ftBCD ? StoredDigits(c) : c.CharLength();
-        defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable});
+        // Text in the connection's character set arrives converted; NONE (0) and OCTETS (1) as stored.
+        const bool raw = c.FieldType() == TFieldType::ftString && c.CharSet <= 1;
+        defs.push_back(TFieldDef{c.Name, c.FieldType(), size, c.Scale < 0 ? -c.Scale : 0, !c.Nullable, raw});
     }
     return defs;
 }

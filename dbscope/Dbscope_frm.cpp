@@ -1,7 +1,6 @@
 #include "Dbscope_frm.h"
 
 #include "AddDatabaseDialog.h"
-#include "LoginPrompt.h"
 #include "AliasFile.h"
 #include "AliasNames.h"
 #include "Catalogue.h"
@@ -74,6 +73,9 @@ void TForm1::CreateComponents()
     RowCount_Label = RowCountStatus->Label;
     CountRows_Button = RowCountStatus->Button;
     RowCounter1 = RowCountStatus->Counter;
+    Owner = std::make_unique<gui::TSessionOwner>(Child_DataModule, this);
+    Owner->AddJob([this] { FilterReopen->Stop(); });
+    Owner->AddJob([this] { Exporter->Stop(); });
     TabSheet2 = new QWidget;
     Memo1 = new gui::TMemo(TabSheet2);
     PageControl1->addTab(TabSheet2, QStringLiteral("TabSheet2"));
@@ -162,17 +164,24 @@ void TForm1::ConnectEvents()
             const QSignalBlocker quiet(Allow_Edits_CheckBox);
             Allow_Edits_CheckBox->setChecked(!checked);
         };
-        if (!DBGrid1->StoreEditor())
-            return stay();
-        // Taken before the commit, which closes the table.
-        const TGridPlace place(*DBGrid1);
+        bool reopening = false;
         try {
-            KeepTableEdits();
+            Owner->Change({}, [&] {
+                if (!DBGrid1->StoreEditor())
+                    return;
+                // Taken before the commit, which closes the table.
+                const TGridPlace place(*DBGrid1);
+                KeepTableEdits();
+                reopening = true;
+                ReopenKeepingPlace(place);
+            });
         } catch (...) {
-            stay();
+            if (!reopening)
+                stay();
             throw;
         }
-        ReopenKeepingPlace(place);
+        if (!reopening)
+            stay();
     }));
     connect(Refresh_UIButton, &QPushButton::clicked, this, Guarded([this] { Refresh_UIButtonClick(); }));
     connect(Save_Column_Widths_UIButton, &QPushButton::clicked, this,
@@ -208,7 +217,11 @@ void TForm1::FormCreate()
 
 void TForm1::TreeView1Change(QTreeWidgetItem* Node)
 {
-    FilterReopen->Stop();
+    Owner->Change({}, [this, Node] { ShowNode(Node); });
+}
+
+void TForm1::ShowNode(QTreeWidgetItem* Node)
+{
     StructurePages->Stop();
     if (!Node || !DBGrid1->StoreEditor())
         return;
@@ -216,8 +229,7 @@ void TForm1::TreeView1Change(QTreeWidgetItem* Node)
         KeepTableEdits();
     switch (NodeLevel(*Node)) {
     case 1:
-        SelectAlias(Caption(*Node));
-        if (Child_DataModule.IBDatabase_Basic->Connected())
+        if (SelectAlias(Caption(*Node)))
             AliasTree->AddTables(*Child_DataModule.ListTables(),
                                  TCatalogue(*Child_DataModule.IBDatabase_Basic).ViewNames());
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
@@ -248,24 +260,11 @@ void TForm1::AddDatabaseClick()
     AliasTree->AddAlias(alias);
 }
 
-void TForm1::SelectAlias(const std::string& Alias)
+bool TForm1::SelectAlias(const std::string& Alias)
 {
-    Child_DataModule.SetDatabaseAlias(Alias);
-    gui::AskLoginWhileRefused(this, Child_DataModule, Alias);
-    ShowConnectionStatus(Alias);
-}
-
-void TForm1::ShowConnectionStatus(const std::string& Alias)
-{
-    if (Child_DataModule.IBDatabase_Basic->Connected()) {
-        StatusBar1->clearMessage();
-        return;
-    }
-    const std::string& why = Child_DataModule.ConnectError();
-    StatusBar1->showMessage(QStringLiteral("Alias \"%1\" could not be opened: %2")
-                                .arg(QString::fromStdString(Alias),
-                                     why.empty() ? QStringLiteral("it has no database location")
-                                                 : QString::fromStdString(why).simplified()));
+    const bool connected = Owner->Connect(Alias);
+    StatusBar1->showMessage(Owner->Problem());
+    return connected;
 }
 
 // ------------------------------------------------------------------ the page
@@ -278,14 +277,18 @@ void TForm1::KeepTableEdits()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     try {
-        FilterReopen->Stop();
-        Exporter->Stop();
-        StructurePages->Stop();
-        if (!DBGrid1->StoreEditor()) {
+        bool closing = false;
+        Owner->Change({}, [&] {
+            StructurePages->Stop();
+            if (!DBGrid1->StoreEditor())
+                return;
+            KeepTableEdits();
+            closing = true;
+        });
+        if (!closing) {
             event->ignore();
             return;
         }
-        KeepTableEdits();
         // A file that cannot be written is reported; the window still closes.
         gui::Guarded([this] { LayoutStore->SaveGeometry(*this, *Splitter1, *Splitter2); })();
         QWidget::closeEvent(event);
@@ -332,7 +335,7 @@ void TForm1::OpenTableForEdit(const std::string& Table)
 
 void TForm1::Refresh_UIButtonClick()
 {
-    ReopenKeepingPlace(TGridPlace(*DBGrid1));
+    Owner->Change({}, [this] { ReopenKeepingPlace(TGridPlace(*DBGrid1)); });
 }
 
 void TForm1::ReopenKeepingPlace(const TGridPlace& place)
@@ -362,11 +365,13 @@ void TForm1::DBGrid1CellClick(int Column)
 void TForm1::DBNavigator1Click(gui::TNavigateBtn Button)
 {
     if (Button == gui::TNavigateBtn::nbPost) {
-        const TGridPlace place(*DBGrid1);
-        if (Child_DataModule.IBTransaction_Basic->InTransaction())
-            Child_DataModule.IBTransaction_Basic->Commit();
-        Child_DataModule.IBTable1->Open();
-        place.Restore(*DBGrid1);
+        Owner->Change({}, [this] {
+            const TGridPlace place(*DBGrid1);
+            if (Child_DataModule.IBTransaction_Basic->InTransaction())
+                Child_DataModule.IBTransaction_Basic->Commit();
+            Child_DataModule.IBTable1->Open();
+            place.Restore(*DBGrid1);
+        });
     }
     ApplyColumnWidths();
 }

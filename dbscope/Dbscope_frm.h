@@ -19,6 +19,7 @@
 #include "Memo.h"
 #include "RowCounter.h"
 #include "RowCountStatus.h"
+#include "SessionOwner.h"
 #include "SelectBuilder.h"
 #include "StructurePages.h"
 #include "TableFilter.h"
@@ -73,7 +74,8 @@ public:
     void AddDatabaseClick();
 
     // --- operations
-    void SelectAlias(const std::string& Alias);
+    // Connects; false, and the status line says why, when it could not.
+    bool SelectAlias(const std::string& Alias);
     void OpenTableForEdit(const std::string& Table);
     void OpenTableQuery(const std::string& Table);
     void ApplyColumnWidths();
@@ -142,6 +144,8 @@ public:
     QToolButton* CountRows_Button;
     TRowCounter* RowCounter1;
     QMenuBar* MenuBar1;
+    // Every reopening, alias change and close goes through it: the jobs on the connection stop first.
+    std::unique_ptr<gui::TSessionOwner> Owner;
 
     // --- window state
     std::string CurrentTable;
@@ -170,15 +174,15 @@ private:
     // Posts an edit of the table that was not posted yet and commits what
     // table mode posted, before a reopening, the connection or the window goes.
     void KeepTableEdits();
-    // Refresh and the Allow Edits box: the other mode (or the same again)
-    // with the sort, row and column kept where it can show them.
+    // Refresh and the Allow Edits box, as a change of the owner: the other
+    // mode (or the same again) with the sort, row and column kept where it can show them.
     void ReopenKeepingPlace(const TGridPlace& place);
     // The query mode's rows in the field's order.
     void SortQueryBy(const std::string& field, bool descending);
     // Binds the grid, the navigator and the field view to one data source.
     void BindDataControls(TDataSource* DataSource);
-    // After an alias was selected: why it could not be opened, or nothing.
-    void ShowConnectionStatus(const std::string& Alias);
+    // The tree's choice shown: an alias's tables, or a table's page.
+    void ShowNode(QTreeWidgetItem* Node);
     // The section of the column widths: alias "." table.
     std::string WidthSection() const;
     // The chooser's columns from the open data set, when not known yet.

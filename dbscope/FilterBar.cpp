@@ -64,7 +64,7 @@ void TFilterBar::FillColumns(const TDataSet& dataSet)
         const TField& field = dataSet.Fields(index);
         if (!Filterable(field.DataType()))
             continue;
-        FColumns.push_back(TFilterColumn{field.FieldName(), field.DataType()});
+        FColumns.push_back(TFilterColumn{field.FieldName(), field.DataType(), field.Size(), field.RawText()});
         Column->addItem(QString::fromStdString(field.FieldName()));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "FbClient.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsText(TFieldType type)
@@ -9,15 +11,28 @@ bool IsText(TFieldType type)
     return type == TFieldType::ftString || type == TFieldType::ftMemo;
 }
 
-// The parameter is cast so that a value longer than the column is no error.
-std::string Containing(const std::string& name)
+bool IsDateOrTime(TFieldType type)
 {
-    return fbclient::QuoteName(name) + " containing cast(? as varchar(4000))";
+    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
 }
 
+// The column as text in the connection's character set.
+std::string SearchedText(const TFilterColumn& column)
+{
+    const std::string name = fbclient::QuoteName(column.Name);
+    if (IsDateOrTime(column.Type))
+        return "cast(" + name + " as varchar(32))";
+    if (column.Type == TFieldType::ftString && !column.RawText)
+        return "cast(" + name + " as varchar(" + std::to_string(std::max(column.Size, 1)) + ") character set utf8)";
+    return name;
+}
+
+// The parameter is cast so that a value longer than the column is no error.
 std::string Condition(const TFilterColumn& column)
 {
-    return IsText(column.Type) ? Containing(column.Name) : fbclient::QuoteName(column.Name) + " = ?";
+    if (IsText(column.Type) || IsDateOrTime(column.Type))
+        return SearchedText(column) + " containing cast(? as varchar(4000))";
+    return fbclient::QuoteName(column.Name) + " = ?";
 }
 
 } // namespace

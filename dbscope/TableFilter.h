@@ -1,8 +1,11 @@
 #pragma once
 // The condition of the browser's filter bar: a text column matches by
-// CONTAINING (any case), a number, date, time or boolean column by equality
-// with the typed value converted by the database; all columns means any
-// text column. Values travel as statement parameters only.
+// CONTAINING (any case), in the connection's character set, so that a value
+// the column's own set cannot hold simply matches nothing; a date, time or
+// timestamp column by CONTAINING on its text ("1993-02"); a number or
+// boolean column by equality with the typed value converted by the
+// database; all columns means any text column. Values travel as statement
+// parameters only.
 
 #include "DBValues.h"
 
@@ -12,6 +15,8 @@
 struct TFilterColumn {
     std::string Name;
     TFieldType Type = TFieldType::ftUnknown;
+    int Size = 0;         // characters of a text column
+    bool RawText = false; // bytes in no character set (NONE, OCTETS): compared as they are
 };
 
 struct TTableFilter {

@@ -122,6 +122,11 @@ void TAddDatabaseDialog::LocationEdited()
     Result_Label->clear();
 }
 
+TAddDatabaseDialog::~TAddDatabaseDialog()
+{
+    Job_.LetGo(TBackgroundJob::LetGoWaitMs);
+}
+
 void TAddDatabaseDialog::TestConnectionClick()
 {
     const QString location = Location_Edit->text().trimmed();
@@ -134,19 +139,19 @@ void TAddDatabaseDialog::TestConnectionClick()
     const TAliasEntry entry = Entry();
     const TLogin environment = EnvironmentLogin();
     const bool ownUser = !entry.User.empty() && entry.User != environment.User;
-    Probe_.SetDatabaseName(location.toStdString());
-    Probe_.SetUserName(entry.User.empty() ? environment.User : entry.User);
-    Probe_.SetPassword(!Password_Edit->text().isEmpty() ? Password_Edit->text().toStdString()
+    Probe_->SetDatabaseName(location.toStdString());
+    Probe_->SetUserName(entry.User.empty() ? environment.User : entry.User);
+    Probe_->SetPassword(!Password_Edit->text().isEmpty() ? Password_Edit->text().toStdString()
                        : ownUser                        ? std::string()
                                                         : environment.Password);
-    Probe_.SetRoleName(entry.Role);
+    Probe_->SetRoleName(entry.Role);
     Test_Button->setEnabled(false);
     ShowResult(QStringLiteral("Connecting…"), false);
     Job_.Start(
-        Probe_,
-        [this] {
-            Probe_.Open();
-            Probe_.ForceClose();
+        *Probe_,
+        [probe = Probe_] {
+            probe->Open();
+            probe->ForceClose();
         },
         [this, location](const TJobOutcome& outcome) { ShowTestOutcome(location, outcome); });
 }

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -26,6 +27,8 @@ class TAddDatabaseDialog : public QDialog {
 public:
     // With `editing`, the dialog changes that alias instead of adding one.
     explicit TAddDatabaseDialog(QWidget* parent = nullptr, const TAliasEntry* editing = nullptr);
+    // A connection test the server does not answer is left to end on its own.
+    ~TAddDatabaseDialog() override;
 
     // The alias added, once the dialog was accepted.
     const std::string& AddedAlias() const { return AddedAlias_; }
@@ -66,8 +69,8 @@ private:
     std::string AddedAlias_;
     // The name proposed from the file name until the user types one.
     bool AliasTyped_ = false;
-    TIBDatabase Probe_; // the connection test's attachment
-    TBackgroundJob Job_; // declared after Probe_: gone before it
+    std::shared_ptr<TIBDatabase> Probe_ = std::make_shared<TIBDatabase>(); // the connection test's attachment
+    TBackgroundJob Job_;
 };
 
 // Opens the dialog; the alias added (or saved), or empty when cancelled.

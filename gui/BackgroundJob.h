@@ -4,16 +4,17 @@
 // on the attachment it was given; Cancel asks the server to stop it,
 // again and again until the work has ended; the outcome comes back on the
 // window's thread. A job that is replaced or abandoned is waited for and its
-// late outcome dropped.
+// late outcome dropped. Work that owns what it uses (an attach the server
+// may never answer) can instead be let go: it ends on its own thread, which
+// the window never waits for.
 
 #include <QObject>
 #include <QTimer>
 
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 class TIBDatabase;
@@ -26,12 +27,15 @@ struct TJobOutcome {
 };
 
 class TBackgroundJob : public QObject {
+    struct TWorker;
+
 public:
     using TWork = std::function<void()>;
     using TFinished = std::function<void(const TJobOutcome&)>;
 
     explicit TBackgroundJob(QObject* parent = nullptr);
-    // Abandons a running job and ends the worker thread.
+    // Abandons a running job and ends the worker thread; work that was let
+    // go ends on its own.
     ~TBackgroundJob() override;
     TBackgroundJob(const TBackgroundJob&) = delete;
     TBackgroundJob& operator=(const TBackgroundJob&) = delete;
@@ -58,29 +62,46 @@ public:
     bool FinishWithin(int milliseconds);
     // Cancels and waits until the work has ended; its outcome is dropped.
     void Abandon();
+    // Cancels and waits up to `milliseconds`; work still running then is left
+    // to end on its worker thread, which ends with it. Its outcome is dropped,
+    // and no job runs on this object any more. Only for work that owns all it
+    // uses (the database it attaches to included).
+    void LetGo(int milliseconds);
+    // How long a window waits for such work to stop before it lets it go.
+    static constexpr int LetGoWaitMs = 500;
+    // Work let go that has not ended yet, in the whole process: the client
+    // library cannot shut down under it.
+    static bool WorkLeftRunning();
+
+    // Hands steps from the work (any thread) to this object's thread, as long
+    // as the job was not let go; the work keeps a copy, which stays valid
+    // after the job object went.
+    class TPoster {
+    public:
+        void operator()(std::function<void()> step) const;
+
+    private:
+        friend class TBackgroundJob;
+        std::shared_ptr<TWorker> FWorker;
+        QObject* FJob = nullptr;
+    };
+    TPoster Poster();
 
     int CancelRepeatMs = 100;
 
 private:
+
     void WaitCancelling();
     bool WaitFor(int milliseconds);
     void Finish(unsigned generation);
     void RepeatCancel();
-    void WorkerLoop();
-    void RunOne(TWork work, unsigned generation);
+    void EndWorker();
 
-    std::thread FWorker;
-    std::mutex FMutex;
-    std::condition_variable FWake;  // a job is waiting, or the worker is to end
-    std::condition_variable FEnded;
-    TWork FWork;                   // under FMutex: the job the worker is to take
-    unsigned FWorkGeneration = 0;  // under FMutex: FWork's generation
-    bool FQuit = false;            // under FMutex
-    bool FDone = false;            // under FMutex
-    std::exception_ptr FError;     // written by the worker before FDone
-    bool FRunning = false;         // window's thread: from Start until handed over
+    std::shared_ptr<TWorker> FWorker; // shared with the worker thread, which may outlive this object
+    std::thread FThread;
+    bool FRunning = false;            // window's thread: from Start until handed over
     std::atomic<bool> FCancelRequested{false};
-    unsigned FGeneration = 0;      // tells a late notice of an earlier job apart
+    unsigned FGeneration = 0;         // tells a late notice of an earlier job apart
     TIBDatabase* FDatabase = nullptr;
     int FCancelGraceMs = 0;
     TFinished FFinished;

@@ -36,10 +36,20 @@ TDelimitedFormat ExportFormatFor(const QString& fileName)
 TExportResult ExportSelect(TIBDatabase& database, const std::string& sql, const std::vector<TFieldValue>& params,
                            const QString& fileName, const TExportProgress& progress)
 {
-    const TDelimitedFormat format = ExportFormatFor(fileName);
     TIBTransaction transaction;
     transaction.SetDefaultDatabase(&database);
     transaction.SetReadOnly(true);
+    const TExportResult result = ExportSelect(database, transaction, sql, params, fileName, progress);
+    if (transaction.InTransaction())
+        transaction.Commit();
+    return result;
+}
+
+TExportResult ExportSelect(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql,
+                           const std::vector<TFieldValue>& params, const QString& fileName,
+                           const TExportProgress& progress)
+{
+    const TDelimitedFormat format = ExportFormatFor(fileName);
     TIBForwardQuery reader(database, transaction, sql, params);
     TReplacingFile file(fileName.toStdString());
     const std::vector<std::string> names = reader.ColumnNames();
@@ -53,7 +63,6 @@ TExportResult ExportSelect(TIBDatabase& database, const std::string& sql, const 
         if (progress && !progress(result.Rows))
             return result; // the temporary file goes with `file`
     }
-    transaction.Commit();
     file.Commit();
     result.Complete = true;
     return result;

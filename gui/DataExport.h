@@ -1,6 +1,6 @@
 #pragma once
 // The one way a result goes to a file: the select is read forward only, in a
-// read-only transaction of its own, and written as delimited text into a
+// read-only transaction of its own or in that of the rows shown, and written as delimited text into a
 // temporary file beside the target, which takes the target's place only once
 // every row was written. A failure or a stop leaves the previous file as it was.
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 class TIBDatabase;
+class TIBTransaction;
 
 namespace gui {
 
@@ -35,5 +36,10 @@ struct TExportResult {
 // be written; either way the previous file stays.
 TExportResult ExportSelect(TIBDatabase& database, const std::string& sql, const std::vector<TFieldValue>& params,
                            const QString& fileName, const TExportProgress& progress);
+// The same, read in `transaction` (that of rows shown, which sees their own
+// work not committed yet); the transaction stays open.
+TExportResult ExportSelect(TIBDatabase& database, TIBTransaction& transaction, const std::string& sql,
+                           const std::vector<TFieldValue>& params, const QString& fileName,
+                           const TExportProgress& progress);
 
 } // namespace gui

@@ -4,6 +4,7 @@
 // alias registry freed at the end.
 
 #include "Application.h"
+#include "BackgroundJob.h"
 #include "Child_Datamodule.h"
 #include "Display.h"
 #include "ErrorBox.h"
@@ -11,6 +12,9 @@
 #include "Keyring.h"
 #include "TerminalHelp.h"
 #include "ktProcess.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace gui {
 
@@ -55,6 +59,12 @@ int RunWindowedProgram(int argc, char** argv, const char* name, const QString& t
         return 2;
     }
     const int status = detail::RunMainForm<TMainForm>(argc, argv, title, program);
+    // An attach the server never answered is still under way: the client
+    // library cannot shut down under it, so the process ends without its shutdown.
+    if (TBackgroundJob::WorkLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     FreeFirebird_Location();
     return status;
 }

@@ -9,7 +9,8 @@ TCompletionNames::TCompletionNames(QObject* parent) : QObject(parent) {}
 
 TCompletionNames::~TCompletionNames()
 {
-    FJob.Abandon();
+    // An attach the server does not answer is not waited for.
+    FJob.LetGo(gui::TBackgroundJob::LetGoWaitMs);
 }
 
 const TCatalogueNames* TCompletionNames::Names(const QString& alias)
@@ -51,20 +52,18 @@ void TCompletionNames::StartNext()
         StartNext();
         return;
     }
-    FDatabase.SetDatabaseName(location);
+    FDatabase->SetDatabaseName(location);
     FJob.Start(
-        FDatabase,
-        [this, alias = FReadAlias] {
+        *FDatabase,
+        [this, database = FDatabase, post = FJob.Poster(), alias = FReadAlias] {
             // Tables first, columns next, to the window before the connection closes.
-            const auto handOver = [this, &alias](TCatalogueNames names, bool complete) {
+            const auto handOver = [this, &post, &alias](TCatalogueNames names, bool complete) {
                 auto read = std::make_shared<TCatalogueNames>(std::move(names));
-                QMetaObject::invokeMethod(
-                    this, [this, alias, read, complete] { Store(alias, std::move(*read), complete); },
-                    Qt::QueuedConnection);
+                post([this, alias, read, complete] { Store(alias, std::move(*read), complete); });
             };
-            handOver(TCatalogue(FDatabase).Names([&](const TCatalogueNames& relations) { handOver(relations, false); }),
+            handOver(TCatalogue(*database).Names([&](const TCatalogueNames& relations) { handOver(relations, false); }),
                      true);
-            FDatabase.Close();
+            database->Close();
         },
         [this](const gui::TJobOutcome& outcome) { Finish(outcome); });
 }
@@ -82,7 +81,7 @@ void TCompletionNames::Store(const QString& alias, TCatalogueNames names, bool c
 void TCompletionNames::Finish(const gui::TJobOutcome& outcome)
 {
     if (outcome.Error || outcome.Cancelled) {
-        FDatabase.ForceClose();
+        FDatabase->ForceClose();
         if (!FNames.count(FReadAlias))
             FFailed.push_back(FReadAlias);
     }

@@ -13,11 +13,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class TCompletionNames : public QObject {
 public:
     explicit TCompletionNames(QObject* parent = nullptr);
-    // A read still on is abandoned.
+    // A read still on is stopped, or left to end on its own when it does not stop at once.
     ~TCompletionNames() override;
 
     // The alias's names; null until they have been read. The first call for
@@ -40,7 +41,7 @@ private:
     void Store(const QString& alias, TCatalogueNames names, bool complete);
     void Finish(const gui::TJobOutcome& outcome);
 
-    TIBDatabase FDatabase;   // declared before the job, which works on it
+    std::shared_ptr<TIBDatabase> FDatabase = std::make_shared<TIBDatabase>(); // shared with a read let go
     gui::TBackgroundJob FJob;
     std::map<QString, TCatalogueNames> FNames;
     QStringList FFailed;

@@ -77,6 +77,12 @@ void TPlanView::ShowStatistics(qint64 milliseconds, std::uint64_t rowsFetched,
     Statistics_UILabel->setText(StatisticsText(milliseconds, rowsFetched, counters));
 }
 
+void TPlanView::Clear()
+{
+    Plan_UIMemo->clear();
+    Statistics_UILabel->clear();
+}
+
 QString PlanText(const std::vector<TStatementPlan>& plans)
 {
     if (plans.size() == 1)

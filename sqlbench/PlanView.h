@@ -22,6 +22,8 @@ public:
 
     void ShowPlans(const std::vector<TStatementPlan>& plans);
     void ShowStatistics(qint64 milliseconds, std::uint64_t rowsFetched, const std::optional<TDatabaseCounters>& counters);
+    // No plans and no figures: nothing ran.
+    void Clear();
 
     QLabel* Statistics_UILabel;
     QPushButton* Plan_UIButton;

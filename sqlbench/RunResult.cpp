@@ -3,7 +3,6 @@
 #include "CountText.h"
 #include "IBDatabase.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -24,8 +23,6 @@ QString WithoutLeadingComments(QString text)
 std::unique_ptr<TRunResult> TRunResult::OpenSelect(TIBDatabase& database, TIBTransaction* transaction,
                                                    const std::string& sql, QString title)
 {
-    QElapsedTimer clock;
-    clock.start();
     std::unique_ptr<TRunResult> result(new TRunResult);
     result->FTitle = std::move(title);
     if (!transaction) {
@@ -50,7 +47,6 @@ std::unique_ptr<TRunResult> TRunResult::OpenSelect(TIBDatabase& database, TIBTra
     result->FDataSet = std::move(query);
     result->FDataSource = std::make_unique<TDataSource>(result->FDataSet.get());
     result->FLocation = database.DatabaseName();
-    result->FMilliseconds = clock.elapsed();
     return result;
 }
 

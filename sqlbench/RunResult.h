@@ -33,7 +33,9 @@ public:
     TIBQuery* Query() const { return FQuery; }
     // The database it was read from.
     const std::string& Location() const { return FLocation; }
+    // The time its statement took, as its run measured it.
     qint64 Milliseconds() const { return FMilliseconds; }
+    void SetMilliseconds(qint64 milliseconds) { FMilliseconds = milliseconds; }
     // "3 rows", "1,000 rows read, more to come", or, once its transaction
     // ended before every row was read, "1,000 rows read, the rest was not read".
     QString RowsText() const;

@@ -60,18 +60,23 @@ QString ScriptDoneText(const TStatementRun& run, bool holdsWork)
            DroppedNote(run);
 }
 
-QString StoppedText(const TStatementRun& run)
+QString StaysOpenText(bool holdsWork)
+{
+    return holdsWork ? QStringLiteral("the transaction stays open") : QStringLiteral("no transaction is open");
+}
+
+QString StoppedText(const TStatementRun& run, bool holdsWork)
 {
     const TRunOutcome& outcome = run.Outcome();
     if (!run.Script())
-        return Manual(run) ? QStringLiteral("The statement failed and was undone; the transaction stays open")
+        return Manual(run) ? QStringLiteral("The statement failed and was undone; ") + StaysOpenText(holdsWork)
                            : QString();
     const QString stopped = QStringLiteral("Stopped at statement %1 of %2")
                                 .arg(run.SqlStatements(static_cast<std::size_t>(outcome.FailedStatement)) + 1)
                                 .arg(run.SqlStatements());
     if (Manual(run))
-        return stopped + QStringLiteral(", ") + RowsChanged(outcome.RowsChanged) +
-               QStringLiteral("; the transaction stays open") + DroppedNote(run);
+        return stopped + QStringLiteral(", ") + RowsChanged(outcome.RowsChanged) + QStringLiteral("; ") +
+               StaysOpenText(holdsWork) + DroppedNote(run);
     if (outcome.Ended != TRunEnd::RolledBack || outcome.EndedTally.Statements == 0)
         return stopped + QStringLiteral(", nothing to roll back") + DroppedNote(run);
     return stopped + QStringLiteral("; rolled back what ran since the last commit: ") + TallyText(outcome.EndedTally) +

@@ -21,5 +21,8 @@ QString StatementDoneText(const TStatementRun& run, bool holdsWork);
 // A script that went through.
 QString ScriptDoneText(const TStatementRun& run, bool holdsWork);
 // A run that stopped at a failed statement; empty when there is nothing to
-// add to the error box (a statement of Run Query in Autocommit mode).
-QString StoppedText(const TStatementRun& run);
+// add to the error box (a statement of Run Query in Autocommit mode);
+// `holdsWork`: the open transaction holds work afterwards.
+QString StoppedText(const TStatementRun& run, bool holdsWork);
+// What becomes of the open transaction after a statement of Manual mode was undone.
+QString StaysOpenText(bool holdsWork);

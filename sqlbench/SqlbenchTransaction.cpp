@@ -51,14 +51,14 @@ void TSqlbenchTransaction::BeginRun()
     FRollbackFailed = false;
     if (FMode == TTransactionMode::Autocommit)
         SetAside();
-    ReleaseClosedResults();
+    ReleaseResults(false);
 }
 
 void TSqlbenchTransaction::SetAside()
 {
     if (!FWork->InTransaction())
         return;
-    FRetained.push_back(std::exchange(FWork, NewTransaction(FDatabase)));
+    FRetained.push_back({std::exchange(FWork, NewTransaction(FDatabase)), FStarted});
     FStatement.SetTransaction(FWork.get());
 }
 
@@ -136,22 +136,45 @@ bool TSqlbenchTransaction::HoldsWork() const
     return FWork->InTransaction() && FTally.Statements > 0;
 }
 
-TTransactionTally TSqlbenchTransaction::Commit()
+TTransactionTally TSqlbenchTransaction::End(bool commit)
 {
     const TTransactionTally held = FTally;
-    if (FWork->InTransaction())
-        FWork->Commit();
+    try {
+        if (FWork->InTransaction())
+            commit ? FWork->Commit() : FWork->Rollback();
+    } catch (const std::exception&) {
+        if (ConnectionAlive())
+            throw;
+        DropConnection();
+        Restart();
+        throw ETransactionLost(held);
+    }
     Restart();
     return held;
 }
 
-TTransactionTally TSqlbenchTransaction::Rollback()
+bool TSqlbenchTransaction::ConnectionAlive()
 {
-    const TTransactionTally held = FTally;
-    if (FWork->InTransaction())
-        FWork->Rollback();
-    Restart();
-    return held;
+    if (!FDatabase.Connected())
+        return false;
+    try {
+        FDatabase.BaseLevel();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TSqlbenchTransaction::DropConnection()
+{
+    std::vector<std::pair<TIBTransaction*, TTransactionAction>> actions;
+    for (TIBTransaction* transaction : FDatabase.Transactions()) {
+        actions.emplace_back(transaction, transaction->DefaultAction());
+        transaction->SetDefaultAction(TTransactionAction::taRollback);
+    }
+    FDatabase.ForceClose();
+    for (const auto& [transaction, action] : actions)
+        transaction->SetDefaultAction(action);
 }
 
 void TSqlbenchTransaction::StartIfNeeded()
@@ -207,21 +230,56 @@ void TSqlbenchTransaction::RollBackQuietly(TIBTransaction& transaction)
     }
 }
 
-void TSqlbenchTransaction::ReleaseClosedResults()
+void TSqlbenchTransaction::ReleaseResults(bool evenRead)
 {
     for (auto i = FRetained.begin(); i != FRetained.end();) {
-        if (ReadsOn(**i)) {
+        TIBTransaction& transaction = *i->Transaction;
+        if (!evenRead && ReadsOn(transaction)) {
             ++i;
             continue;
         }
         try {
-            if ((*i)->InTransaction())
-                (*i)->Commit(); // what a lazily read result wrote since
+            if (transaction.InTransaction())
+                transaction.Commit(); // what a lazily read result wrote since
         } catch (const std::exception&) {
             // Rolled back as it goes.
         }
         i = FRetained.erase(i);
     }
+}
+
+TResultsHold TSqlbenchTransaction::ResultsHold() const
+{
+    TResultsHold hold;
+    const auto count = [&](const TIBTransaction& transaction, std::chrono::steady_clock::time_point started) {
+        if (!transaction.InTransaction() || !ReadsOn(transaction))
+            return;
+        ++hold.Transactions;
+        hold.OldestAge = std::max(hold.OldestAge, std::chrono::steady_clock::now() - started);
+    };
+    for (const TRetained& retained : FRetained)
+        count(*retained.Transaction, retained.Started);
+    if (KeptForResults())
+        count(*FWork, FStarted);
+    return hold;
+}
+
+void TSqlbenchTransaction::LetResultsGo()
+{
+    ReleaseResults(true);
+    if (!KeptForResults())
+        return;
+    try {
+        FWork->Commit();
+    } catch (const std::exception&) {
+        // Rolled back as it goes: it held no work.
+    }
+    Restart();
+}
+
+bool TSqlbenchTransaction::KeptForResults() const
+{
+    return FMode == TTransactionMode::Autocommit && FWork->InTransaction() && !HoldsWork();
 }
 
 bool TSqlbenchTransaction::ReadsOn(const TIBTransaction& transaction) const

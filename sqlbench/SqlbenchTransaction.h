@@ -9,6 +9,7 @@
 // transaction of its own (isql's AUTODDL), and the statements COMMIT,
 // ROLLBACK and SET TRANSACTION end or start the shared one.
 
+#include "DBErrors.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
 
@@ -27,6 +28,22 @@ enum class TTransactionMode { Autocommit, Manual };
 struct TTransactionTally {
     int Statements = 0;
     std::uint64_t RowsChanged = 0;
+};
+
+// The connection was lost while the transaction held work: the work is gone, not committed.
+class ETransactionLost : public EDatabaseError {
+public:
+    explicit ETransactionLost(const TTransactionTally& lost)
+        : EDatabaseError("The connection was lost: the open transaction was not committed"), Lost(lost)
+    {
+    }
+    TTransactionTally Lost;
+};
+
+// The transactions kept open only for results that still read in them.
+struct TResultsHold {
+    int Transactions = 0;
+    std::chrono::steady_clock::duration OldestAge{};
 };
 
 // How a run left its transaction.
@@ -82,11 +99,24 @@ public:
     bool HoldsWork() const;
     const TTransactionTally& Tally() const { return FTally; }
     std::chrono::steady_clock::duration Age() const { return std::chrono::steady_clock::now() - FStarted; }
-    // End the held work; both close the results read in it.
-    TTransactionTally Commit();
-    TTransactionTally Rollback();
+    // What results hold: the transactions kept for them, and the oldest's age.
+    TResultsHold ResultsHold() const;
+    // Ends those transactions: the results keep the rows read so far, the rest is not read.
+    void LetResultsGo();
+
+    // End the held work; both close the results read in it. When the
+    // connection was lost the work is gone: the connection is dropped and
+    // ETransactionLost raised.
+    TTransactionTally Commit() { return End(true); }
+    TTransactionTally Rollback() { return End(false); }
+
+    // The connection is dropped, its transactions rolled back, so that
+    // nothing commits later (after a failed rollback, or a lost connection).
+    void DropConnection();
 
 private:
+    TTransactionTally End(bool commit);
+    bool ConnectionAlive();
     void StartIfNeeded();
     // A new transaction for the next statements; the one before waits among
     // the retained ones until no result reads in it.
@@ -96,13 +126,20 @@ private:
     void StartBySetTransaction(const std::string& sql);
     // Rolls back, noting a failure instead of raising it.
     void RollBackQuietly(TIBTransaction& transaction);
-    void ReleaseClosedResults();
+    // Autocommit: the last run's transaction, committed and retained for its results.
+    bool KeptForResults() const;
+    // Ends the retained transactions no result reads in, or all of them.
+    void ReleaseResults(bool evenRead);
     bool ReadsOn(const TIBTransaction& transaction) const;
 
     TIBDatabase& FDatabase;
     TTransactionMode FMode = TTransactionMode::Autocommit;
     std::unique_ptr<TIBTransaction> FWork;
-    std::vector<std::unique_ptr<TIBTransaction>> FRetained; // committed, still read by results
+    struct TRetained {
+        std::unique_ptr<TIBTransaction> Transaction;
+        std::chrono::steady_clock::time_point Started;
+    };
+    std::vector<TRetained> FRetained; // committed, still read by results
     TIBQuery FStatement; // declared last: gone before the transactions
     TTransactionTally FTally;
     TTransactionTally FEnded;

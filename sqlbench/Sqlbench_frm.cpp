@@ -1,7 +1,6 @@
 #include "Sqlbench_frm.h"
 
 #include "AddDatabaseDialog.h"
-#include "LoginPrompt.h"
 #include "AliasFile.h"
 #include "AliasNames.h"
 #include "CellsCopy.h"
@@ -42,6 +41,10 @@ TForm1::TForm1(TChild_DataModule& session, QWidget* parent) : QMainWindow(parent
     TransactionBar = new TTransactionBar(*Transaction, *Settings, *this);
     connect(TransactionBar->Commit_UIButton, &QPushButton::clicked, this, [this] { Commit_UIButtonClick(); });
     connect(TransactionBar->Rollback_UIButton, &QPushButton::clicked, this, [this] { Rollback_UIButtonClick(); });
+    connect(TransactionBar->ReleaseResults_UIButton, &QPushButton::clicked, this, [this] { ReleaseResults(); });
+    Owner = std::make_unique<gui::TSessionOwner>(session, this);
+    Owner->AddJob([this] { Job->Stop(); });
+    Owner->ConfirmLeave = [this](const QString& leaving) { return TransactionBar->ConfirmEnd(leaving); };
     connect(Database_ComboBox, &QComboBox::activated, this, [this] { AliasChangeConfirmed(Database_ComboBox->currentText()); });
     FormCreate();
     CreateScriptFile();
@@ -261,17 +264,14 @@ void TForm1::StartRun(std::vector<TScriptStatement> statements, bool script)
 {
     if (Running())
         return;
-    if (!AliasChangeConfirmed(Database_ComboBox->currentText()))
-        return;
     statusBar()->clearMessage();
-    runAlias_ = Database_ComboBox->currentText();
-    Child_DataModule.SetDatabaseAlias(runAlias_.toStdString());
-    gui::AskLoginWhileRefused(this, Child_DataModule, runAlias_.toStdString());
-    Results->DropUnpinned();
-    if (!Child_DataModule.IBDatabase_Basic->Connected()) {
-        History->Remember(runText_, runAlias_, true);
-        return; // nothing runs: not connected
+    const QString alias = Database_ComboBox->currentText();
+    if (!ConnectTo(alias)) {
+        if (!Owner->Problem().isEmpty())
+            History->Remember(runText_, alias, true);
+        return; // nothing runs
     }
+    Results->DropUnpinned();
     Settings->SetLastAlias(runAlias_.toStdString());
     run_ = std::make_unique<TStatementRun>(Child_DataModule, *Transaction, std::move(statements), script);
     run_->BeforeStatement = [recorder = recorder_.get()](const std::string& sql) { recorder->RecordPlan(sql); };
@@ -349,8 +349,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    Job->Stop();
-    if (!TransactionBar->ConfirmEnd(QStringLiteral("closing the window"))) {
+    if (!Owner->Change(QStringLiteral("closing the window"), {})) {
         event->ignore();
         return;
     }
@@ -381,11 +380,13 @@ void TForm1::Export_UIButtonClick()
     progressRows_ = 0;
     StartJob(
         TRunKind::Export,
-        [this, sql = query.SQL(), fileName] {
-            exported_ = gui::ExportSelect(*Child_DataModule.IBDatabase_Basic, sql, {}, fileName, [this](std::uint64_t rows) {
-                progressRows_ = rows;
-                return !Job->CancelRequested();
-            });
+        // Read in the result's own transaction: the rows the grid shows, also work not committed yet.
+        [this, sql = query.SQL(), transaction = query.Transaction(), fileName] {
+            exported_ = gui::ExportSelect(*Child_DataModule.IBDatabase_Basic, *transaction, sql, {}, fileName,
+                                          [this](std::uint64_t rows) {
+                                              progressRows_ = rows;
+                                              return !Job->CancelRequested();
+                                          });
         },
         [this, fileName](const gui::TJobOutcome& outcome) { FinishExport(outcome, fileName); });
 }
@@ -484,7 +485,7 @@ void TForm1::ReportError(const std::exception_ptr& error)
     const TRunOutcome& result = run_->Outcome();
     const TScriptStatement& statement = run_->Statements()[static_cast<std::size_t>(result.FailedStatement)];
     ShowErrorPosition(statement, message);
-    if (const QString stopped = StoppedText(*run_); !stopped.isEmpty())
+    if (const QString stopped = StoppedText(*run_, Transaction->HoldsWork()); !stopped.isEmpty())
         statusBar()->showMessage(stopped);
     if (run_->Script()) {
         const int number = run_->SqlStatements(static_cast<std::size_t>(result.FailedStatement)) + 1;
@@ -549,11 +550,11 @@ void TForm1::ShowQueryStatus()
 void TForm1::ShowStatementStatus()
 {
     statusBar()->showMessage(StatementDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
-                             Seconds(statementMilliseconds_));
+                             Seconds(runMilliseconds_));
 }
 
 void TForm1::ShowScriptStatus()
 {
     statusBar()->showMessage(ScriptDoneText(*run_, Transaction->HoldsWork()) + QStringLiteral("  ·  took ") +
-                             Seconds(statementMilliseconds_));
+                             Seconds(runMilliseconds_));
 }

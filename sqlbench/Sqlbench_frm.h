@@ -13,6 +13,7 @@
 #include "Memo.h"
 #include "PlanView.h"
 #include "RunStatistics.h"
+#include "SessionOwner.h"
 #include "NameCompletion.h"
 #include "SqlbenchSettings.h"
 #include "StatementRun.h"
@@ -65,6 +66,8 @@ public:
     // Commit and Rollback: end the open transaction in the background.
     void Commit_UIButtonClick() { EndTransaction(true); }
     void Rollback_UIButtonClick() { EndTransaction(false); }
+    // The transactions that results keep open end; the rows read so far stay.
+    void ReleaseResults();
     // The export's file chooser (a save dialog); an empty name exports nothing.
     std::function<QString()> ChooseExportFile;
     bool Running() const { return Job->Running(); }
@@ -101,6 +104,8 @@ public:
     QMenu* Edit_Menu;
     QMenu* Query_Menu;
     QMenu* Help_Menu;
+    // Every close, commit, rollback and alias change goes through it.
+    std::unique_ptr<gui::TSessionOwner> Owner;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,8 +120,12 @@ private:
     class QVBoxLayout* CreateControls();  // the alias, the buttons and the history beside the editor
     void ConnectControls();
     void StartRun(std::vector<TScriptStatement> statements, bool script);
-    // Before a run on `alias`: held work of another alias is ended as the user says.
+    // Before a run on `alias`: held work of another database is ended as the user says.
     bool AliasChangeConfirmed(const QString& alias);
+    // Connects to `alias` for a run or a plan; when it cannot, the status line says why.
+    bool ConnectTo(const QString& alias);
+    // The alias box shows the alias of the open connection again.
+    void ShowRunAlias();
     void EndTransaction(bool commit);
     void FinishEndTransaction(const gui::TJobOutcome& outcome, bool commit, const TTransactionTally& ended);
     // The window's side of every background run: busy state, clock, outcome.
@@ -160,7 +169,7 @@ private:
 
     std::unique_ptr<TStatementRun> run_;
     std::unique_ptr<TRunRecorder> recorder_; // the plans and counters of run_, and plans on request
-    qint64 runMilliseconds_ = 0;
+    qint64 runMilliseconds_ = 0; // the last run's time, one figure for the status line and the plan view
     QString runText_;   // for the history
     QString runAlias_;
     int textPosition_ = 0;

@@ -2,7 +2,6 @@
 // statistics of each run.
 #include "Sqlbench_frm.h"
 
-#include "LoginPrompt.h"
 
 #include "ErrorBox.h"
 
@@ -25,11 +24,9 @@ void TForm1::Plan_UIButtonClick()
         return;
     int position = 0;
     auto statements = std::make_shared<std::vector<TScriptStatement>>(SplitScript(TextToRun(position)));
-    Child_DataModule.SetDatabaseAlias(Database_ComboBox->currentText().toStdString());
-    gui::AskLoginWhileRefused(this, Child_DataModule, Database_ComboBox->currentText().toStdString());
-    if (!Child_DataModule.IBDatabase_Basic->Connected())
-        return; // not connected: the session said why
     statusBar()->clearMessage();
+    if (!ConnectTo(Database_ComboBox->currentText()))
+        return;
     PlanView->show();
     auto plans = std::make_shared<std::vector<TStatementPlan>>();
     StartJob(
@@ -44,7 +41,7 @@ void TForm1::Plan_UIButtonClick()
 
 void TForm1::ShowRunPlans()
 {
-    runMilliseconds_ = statementMilliseconds_;
+    runMilliseconds_ = run_->Outcome().Milliseconds;
     PlanView->ShowPlans(recorder_->Plans());
     ShowRunStatistics();
 }

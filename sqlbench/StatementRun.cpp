@@ -1,7 +1,11 @@
 #include "StatementRun.h"
 
 #include "CountText.h"
+#include "RunStatus.h"
 #include "DBErrors.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -58,6 +62,14 @@ void TStatementRun::RunOne(int index)
                                     : QString(statement.Text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
     if (BeforeStatement)
         BeforeStatement(sql);
+    QElapsedTimer clock;
+    clock.start();
+    const std::size_t resultsBefore = FResults.size();
+    const auto measured = qScopeGuard([&] {
+        FOutcome.Milliseconds += clock.elapsed();
+        if (FResults.size() > resultsBefore)
+            FResults.back()->SetMilliseconds(clock.elapsed());
+    });
     const QString title = ResultTitle(SqlStatements(static_cast<std::size_t>(index)) + 1, statement.Text);
     // A text that does not prepare goes the way of a statement, whose execution reports why.
     const unsigned type = FTransaction.StatementType(sql);
@@ -104,24 +116,16 @@ void TStatementRun::EndTransaction(bool wentThrough)
 
 void TStatementRun::DropConnectionIfNeeded()
 {
-    if (!FOutcome.RollbackFailed)
-        return;
-    TIBDatabase& database = *FSession.IBDatabase_Basic;
-    std::vector<std::pair<TIBTransaction*, TTransactionAction>> actions;
-    for (TIBTransaction* transaction : database.Transactions()) {
-        actions.emplace_back(transaction, transaction->DefaultAction());
-        transaction->SetDefaultAction(TTransactionAction::taRollback);
-    }
-    database.ForceClose();
-    for (const auto& [transaction, action] : actions)
-        transaction->SetDefaultAction(action);
+    if (FOutcome.RollbackFailed)
+        FTransaction.DropConnection();
 }
 
 QString TStatementRun::CancelledText() const
 {
     if (Manual())
         return Completed() ? QString()
-                           : QStringLiteral("Cancelled; the statement stopped was undone, the transaction stays open");
+                           : QStringLiteral("Cancelled; the statement stopped was undone, ") +
+                                 StaysOpenText(FTransaction.HoldsWork());
     if (Completed()) {
         if (FOutcome.StatementsRun == 0 || (!FScript && FOutcome.LastReturnedRows))
             return {};

@@ -32,6 +32,7 @@ struct TRunOutcome {
     TRunEnd Ended = TRunEnd::Nothing;
     TTransactionTally EndedTally;   // what the end committed or rolled back
     TTransactionTally Dropped;      // what SET TRANSACTION rolled back
+    qint64 Milliseconds = 0;        // what the statements took: the one figure of the run's time
 };
 
 class TStatementRun {

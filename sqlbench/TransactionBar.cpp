@@ -66,6 +66,10 @@ TTransactionBar::TTransactionBar(TSqlbenchTransaction& transaction, TSqlbenchSet
     addWidget(TransactionMode_ComboBox);
     addWidget(Commit_UIButton);
     addWidget(Rollback_UIButton);
+    ReleaseResults_UIButton = new QPushButton(QStringLiteral("Release Results"), this);
+    ReleaseResults_UIButton->setToolTip(
+        QStringLiteral("End the transactions that results keep open to read more rows; the rows read so far stay"));
+    addWidget(ReleaseResults_UIButton);
     window.addToolBar(Qt::TopToolBarArea, this);
 
     Transaction_UILabel = new QLabel(&window);
@@ -120,6 +124,9 @@ bool TTransactionBar::ConfirmEnd(const QString& leaving)
         const bool commit = answer == TEnd::Commit;
         const TTransactionTally ended = commit ? FTransaction.Commit() : FTransaction.Rollback();
         FWindow.statusBar()->showMessage(EndedText(commit, ended));
+    } catch (const ETransactionLost& lost) {
+        ReportLost(lost.Lost);
+        return true; // nothing is held any more
     } catch (const std::exception& e) {
         gui::ShowErrorBox(QString::fromStdString(e.what()));
         ShowState();
@@ -141,16 +148,50 @@ void TTransactionBar::ShowState()
     if (FBusy) {
         Commit_UIButton->setEnabled(false);
         Rollback_UIButton->setEnabled(false);
+        ReleaseResults_UIButton->setEnabled(false);
         return;
     }
     const bool manual = FTransaction.Mode() == TTransactionMode::Manual;
     const bool open = FTransaction.HoldsWork();
+    const TResultsHold hold = FTransaction.ResultsHold();
     Commit_UIButton->setEnabled(open);
     Rollback_UIButton->setEnabled(open);
-    Transaction_UILabel->setVisible(manual || open);
-    Transaction_UILabel->setText(open ? QStringLiteral("Open transaction: ") + AgeText(FTransaction.Age()) +
-                                            QStringLiteral(", ") + TallyText(FTransaction.Tally())
-                                      : QStringLiteral("No open transaction"));
+    ReleaseResults_UIButton->setEnabled(hold.Transactions > 0);
+    QStringList parts;
+    if (open)
+        parts << QStringLiteral("Open transaction: ") + AgeText(FTransaction.Age()) + QStringLiteral(", ") +
+                     TallyText(FTransaction.Tally());
+    else if (manual)
+        parts << QStringLiteral("No open transaction");
+    if (hold.Transactions > 0)
+        parts << QStringLiteral("Results keep %1 open, the oldest %2")
+                     .arg(gui::Plural(static_cast<std::uint64_t>(hold.Transactions), "transaction", "transactions"),
+                          AgeText(hold.OldestAge));
+    Transaction_UILabel->setVisible(!parts.isEmpty());
+    Transaction_UILabel->setText(parts.join(QStringLiteral("  ·  ")));
+}
+
+bool TTransactionBar::ReportIfLost(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ETransactionLost& lost) {
+        ReportLost(lost.Lost);
+        return true;
+    } catch (...) {
+        // Another failure: the caller reports it.
+    }
+    return false;
+}
+
+void TTransactionBar::ReportLost(const TTransactionTally& lost)
+{
+    const QString text = QStringLiteral("The connection was lost: the open transaction (%1) was not committed")
+                             .arg(TallyText(lost));
+    ShowState();
+    FWindow.statusBar()->showMessage(text);
+    gui::ShowErrorBox(text);
 }
 
 QString TTransactionBar::EndedText(bool committed, const TTransactionTally& tally)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <exception>
 #include <functional>
 
 class QMainWindow;
@@ -27,6 +28,7 @@ public:
     QComboBox* TransactionMode_ComboBox;
     QPushButton* Commit_UIButton;
     QPushButton* Rollback_UIButton;
+    QPushButton* ReleaseResults_UIButton; // ends the transactions that results keep open
     QLabel* Transaction_UILabel; // on the status line
 
     // How the user wants held work ended; by default a message box with
@@ -44,9 +46,13 @@ public:
 
     // The status line's text of ended work: "Committed: 2 statements, 3 rows changed".
     static QString EndedText(bool committed, const TTransactionTally& tally);
+    // When `error` is ETransactionLost: says what was lost, on the status line
+    // and in the error box, and returns true.
+    bool ReportIfLost(const std::exception_ptr& error);
 
 private:
     void ModeChosen(int index);
+    void ReportLost(const TTransactionTally& lost);
 
     TSqlbenchTransaction& FTransaction;
     TSqlbenchSettings& FSettings;

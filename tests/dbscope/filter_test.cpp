@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -166,6 +167,80 @@ TEST_F(DbscopeFilter, ALongFilterReadsWhileTheWindowGoesOnAndAnotherTableStopsIt
     EXPECT_EQ(form->Filter_Edit->text(), "");
     EXPECT_EQ(Status(), "");
     EXPECT_TRUE(errorBox.Messages.empty());
+}
+
+// Refresh, F5 and the Allow Edits box stop a filter that is still reading
+// before the table's transaction is committed and the table reopened.
+TEST_F(DbscopeFilter, RefreshF5AndAllowEditsStopAFilterThatIsStillReading)
+{
+    Execute({"create table BIG (ID integer not null primary key, NAME varchar(20))",
+             "execute block as declare i integer = 0; begin while (i < 300000) do begin "
+             "insert into BIG values (:i, 'row ' || :i); i = i + 1; end end"});
+    Start();
+    SelectTable("stock", "BIG");
+    Activate();
+    form->Allow_Edits_CheckBox->setChecked(true);
+    form->FilterReopen->QuickWaitMs = 0;
+    const struct {
+        const char* how;
+        std::function<void()> press;
+    } cases[] = {
+        {"Refresh", [this] { QTest::mouseClick(form->Refresh_UIButton, Qt::LeftButton); }},
+        {"F5", [this] { QTest::keyClick(form.get(), Qt::Key_F5); }},
+        {"Allow Edits", [this] { QTest::mouseClick(form->Allow_Edits_CheckBox, Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(form->Allow_Edits_CheckBox->isChecked());
+        form->Filter_Edit->setText(QStringLiteral("no such row, by %1").arg(c.how));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive(); }));
+        ASSERT_TRUE(form->FilterRunning());
+        ASSERT_EQ(Status(), "Filtering…");
+        c.press();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterRunning(); }));
+        EXPECT_EQ(form->DBGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"ID", "NAME"}));
+        EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();
+    }
+    EXPECT_FALSE(form->Allow_Edits_CheckBox->isChecked());
+    Filter("", "");
+    EXPECT_GT(form->DBGrid1->model()->rowCount(), 0);
+}
+
+// A value that a column's character set cannot hold matches nothing in that
+// column, and a date column is filtered by its text; the grid keeps its titles.
+TEST_F(DbscopeFilter, AValueAColumnCannotHoldMatchesNothingAndADateMatchesByItsText)
+{
+    Execute({"create table MIXED (ID integer not null primary key, W varchar(10) character set WIN1252, "
+             "L varchar(10) character set ISO8859_1, SOLD date)",
+             "insert into MIXED values (1, '€ sign', 'plain', '1993-02-14')",
+             "insert into MIXED values (2, 'none', 'café', '1994-03-01')"});
+    Start();
+    SelectTable("stock", "MIXED");
+    const struct {
+        const char* column;
+        const char* text;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"", "€", {"1"}},        {"", "é", {"2"}},           {"L", "€", {}},
+        {"SOLD", "1993-02", {"1"}}, {"SOLD", "-03-", {"2"}}, {"SOLD", "1993-02-14", {"1"}},
+    };
+    for (const bool edits : {false, true}) {
+        form->Allow_Edits_CheckBox->setChecked(edits);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.column) + " " + c.text + (edits ? " (table mode)" : ""));
+            // Set as pasted: the test's key presses are ASCII only.
+            QComboBox* chooser = form->FilterColumn_ComboBox;
+            chooser->setCurrentIndex(std::string(c.column).empty() ? 0 : chooser->findText(c.column));
+            form->Filter_Edit->setText(QString::fromUtf8(c.text));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FilterTimer->isActive() && !form->FilterRunning(); }));
+            EXPECT_EQ(ColumnTexts(Column("ID")), c.ids);
+            EXPECT_EQ(ColumnTitles(), (std::vector<std::string>{"ID", "W", "L", "SOLD"}));
+            EXPECT_EQ(Status(), "");
+        }
+        Filter("", "");
+    }
+    EXPECT_TRUE(errorBox.Messages.empty()) << errorBox.Messages.front();
 }
 
 TEST_F(DbscopeFilter, TheSortStaysWhenTheFilterChanges)

@@ -8,12 +8,16 @@
 namespace {
 
 const std::vector<TFilterColumn> Columns{
-    {"NAME", TFieldType::ftString},
+    {"NAME", TFieldType::ftString, 20},
     {"NOTE", TFieldType::ftMemo},
     {"ID", TFieldType::ftInteger},
     {"PRICE", TFieldType::ftBCD},
     {"PHOTO", TFieldType::ftBlob},
-    {"ODD\"NAME", TFieldType::ftString},
+    {"ODD\"NAME", TFieldType::ftString, 5},
+    {"RAW", TFieldType::ftString, 8, true},
+    {"SOLD", TFieldType::ftDate},
+    {"AT", TFieldType::ftTime},
+    {"STAMP", TFieldType::ftDateTime},
 };
 
 struct FilterCase {
@@ -31,13 +35,22 @@ TEST(TableFilter, BuildsTheConditionAndOneParameterPerColumnSearched)
     const std::vector<FilterCase> cases{
         {"empty text: no filter", Columns, "NAME", "", "", 0},
         {"empty text on all columns", Columns, "", "", "", 0},
-        {"a text column", Columns, "NAME", "re", "\"NAME\"" + containing, 1},
+        {"a text column, in the connection's character set", Columns, "NAME", "re",
+         "cast(\"NAME\" as varchar(20) character set utf8)" + containing, 1},
+        {"a text column of no character set, as stored", Columns, "RAW", "re", "\"RAW\"" + containing, 1},
+        {"a date by its text", Columns, "SOLD", "1993-02", "cast(\"SOLD\" as varchar(32))" + containing, 1},
+        {"a time by its text", Columns, "AT", "13:05", "cast(\"AT\" as varchar(32))" + containing, 1},
+        {"a timestamp by its text", Columns, "STAMP", "1993-02-14 13", "cast(\"STAMP\" as varchar(32))" + containing,
+         1},
         {"a text BLOB", Columns, "NOTE", "re", "\"NOTE\"" + containing, 1},
         {"a number by equality", Columns, "ID", "3", "\"ID\" = ?", 1},
         {"a decimal by equality", Columns, "PRICE", "2.50", "\"PRICE\" = ?", 1},
         {"all columns: the text ones", Columns, "", "x",
-         "\"NAME\"" + containing + " or \"NOTE\"" + containing + " or \"ODD\"\"NAME\"" + containing, 3},
-        {"a quote in a name is doubled", Columns, "ODD\"NAME", "x", "\"ODD\"\"NAME\"" + containing, 1},
+         "cast(\"NAME\" as varchar(20) character set utf8)" + containing + " or \"NOTE\"" + containing +
+             " or cast(\"ODD\"\"NAME\" as varchar(5) character set utf8)" + containing + " or \"RAW\"" + containing,
+         4},
+        {"a quote in a name is doubled", Columns, "ODD\"NAME", "x",
+         "cast(\"ODD\"\"NAME\" as varchar(5) character set utf8)" + containing, 1},
         {"a binary BLOB cannot be searched", Columns, "PHOTO", "x", "1 = 0", 0},
         {"a column not in the list", Columns, "GONE", "x", "1 = 0", 0},
         {"all columns without a text column", {{"ID", TFieldType::ftInteger}}, "", "x", "1 = 0", 0},

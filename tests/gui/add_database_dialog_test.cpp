@@ -3,6 +3,7 @@
 #include "AddDatabaseDialog.h"
 #include "alias_file_fixture.h"
 #include "modal.h"
+#include "silent_server.h"
 
 #include "ktScriptedDialogs.h"
 
@@ -14,54 +15,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-// A listening socket on the loopback that accepts and never answers.
-class TSilentServer {
-public:
-    TSilentServer()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~TSilentServer()
-    {
-        Drop();
-        close(listener_);
-    }
-    TSilentServer(const TSilentServer&) = delete;
-    TSilentServer& operator=(const TSilentServer&) = delete;
-
-    int Port() const { return port_; }
-    bool Accept()
-    {
-        accepted_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
-        return accepted_ >= 0;
-    }
-    // Closes the accepted connection.
-    void Drop()
-    {
-        if (accepted_ >= 0)
-            close(accepted_);
-        accepted_ = -1;
-    }
-
-private:
-    int listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    int accepted_ = -1;
-    int port_ = 0;
-};
-
+using testsupport::TSilentServer;
 using testsupport::readFile;
 using testsupport::TestDatabase;
 using testsupport::writeFile;
@@ -170,6 +127,24 @@ TEST_F(AddDatabaseDialog, AStalledServerLeavesTheDialogAnsweringUntilTheTestEnds
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().Test_Button->isEnabled(); }, 120000));
     const QString result = dialog().Result_Label->text();
     EXPECT_TRUE(result.startsWith("Could not connect: ")) << result.toStdString();
+}
+
+// Closing the dialog does not wait for a connection test the server never
+// answers: the test ends on its own thread once the server lets go.
+TEST_F(AddDatabaseDialog, ClosingDuringAStalledTestDoesNotWaitForIt)
+{
+    TSilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    const std::string location = "127.0.0.1/" + std::to_string(silent.Port()) + ":/srv/stock.fdb";
+    QTest::keyClicks(dialog().Location_Edit, location.c_str());
+    QTest::mouseClick(dialog().Test_Button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accept(); }, 60000));
+    dialog().reject();
+    shown.reset();
+    EXPECT_FALSE(silent.PeerClosed()) << "the dialog waited until the client gave up";
+    EXPECT_TRUE(gui::TBackgroundJob::WorkLeftRunning());
+    silent.Drop();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !gui::TBackgroundJob::WorkLeftRunning(); }, 120000));
 }
 
 TEST_F(AddDatabaseDialog, AnAliasThatCannotBeAddedKeepsTheDialogOpenWithTheReason)

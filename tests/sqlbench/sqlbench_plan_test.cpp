@@ -119,4 +119,21 @@ TEST_F(SqlbenchPlan, AStatementsStatisticsShowItsPageWorkAndNoRows)
     EXPECT_EQ(Plan(), "PLAN (PARTS NATURAL)");
 }
 
+// One run has one time: the status line and the plan view give the same figure.
+TEST_F(SqlbenchPlan, TheStatusLineAndThePlanViewGiveARunOneTime)
+{
+    const QRegularExpression seconds(QStringLiteral("([0-9]+\\.[0-9]{3}) s"));
+    for (const char* sql : {"select * from BIG", "update PARTS set NOTE = 'steel'",
+                            "select count(*) from BIG a cross join BIG b"}) {
+        SCOPED_TRACE(sql);
+        Run("Stock", sql);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        const QRegularExpressionMatch inStatus = seconds.match(Status());
+        const QRegularExpressionMatch inView = seconds.match(Statistics());
+        ASSERT_TRUE(inStatus.hasMatch()) << Status().toStdString();
+        ASSERT_TRUE(inView.hasMatch()) << Statistics().toStdString();
+        EXPECT_EQ(inStatus.captured(1), inView.captured(1)) << Status().toStdString() << " / " << Statistics().toStdString();
+    }
+}
+
 } // namespace

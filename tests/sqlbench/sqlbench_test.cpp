@@ -3,10 +3,13 @@
 #include "charset_schema.h"
 
 #include "process.h"
+#include "silent_server.h"
 
+#include <QProcess>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -149,34 +152,69 @@ TEST_F(SqlbenchWindow, EmptyTextWhileConnectedShowsTheLayersError)
     EXPECT_EQ(GridRows(), 0);
 }
 
-TEST_F(SqlbenchWindow, UnknownAliasRunsAgainstThePreviousConnection)
+// A statement runs only on the database the box names: an alias the alias
+// file does not know is said so, and neither a run nor a plan reaches the
+// database of the run before.
+TEST_F(SqlbenchWindow, AnUnknownAliasRunsNothingAndSaysSo)
 {
     TestDatabase first(PartsSchema);
     TestDatabase second("CREATE TABLE OTHER (X INTEGER);");
     Start("[Databases]\r\nFirst = " + first.location() + "\r\nSecond = " + second.location() + "\r\n");
     Run("First", "select * from PARTS");
     ASSERT_EQ(GridRows(), 3);
-    Run("Nowhere", "select NAME from PARTS where ID = 3");
-    EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(session->DatabaseAlias(), "Nowhere");
-    ASSERT_EQ(GridRows(), 1);
-    EXPECT_EQ(Cell(0, 0), "washer");
+    const QString plan = form->PlanView->Plan_UIMemo->toPlainText();
+    for (QPushButton* button : {form->Run_Query_UIButton, form->Run_Script_UIButton, form->PlanView->Plan_UIButton}) {
+        SCOPED_TRACE(button->text().toStdString());
+        Type("Frist", "delete from PARTS where ID = 3");
+        Click(button);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(form->statusBar()->currentMessage(), "Alias \"Frist\" could not be opened: it has no database location");
+        EXPECT_EQ(ReadFromSecondConnection(first.location(), "select count(*) from PARTS"), "3");
+        EXPECT_EQ(GridRows(), 3) << "the result shown stays";
+        EXPECT_EQ(form->PlanView->Plan_UIMemo->toPlainText(), plan);
+    }
 
     Run("Second", "select * from OTHER");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(form->DBGrid1->ColumnFieldName(0), "X");
 }
 
-TEST_F(SqlbenchWindow, UnreachableDatabaseShowsNothingAndEmptiesTheGrid)
+// A database that cannot be reached is said so, and the grid and the plan
+// view keep nothing of the database before.
+TEST_F(SqlbenchWindow, AnUnreachableDatabaseIsSaidSoAndEmptiesTheGridAndThePlanView)
 {
-    TestDatabase db(PartsSchema);
-    Start("[Databases]\r\nStock = " + db.location() + "\r\nGone = " + folder.file("missing.fdb") + "\r\n");
-    Run("Stock", "select * from PARTS");
-    ASSERT_EQ(GridRows(), 3);
-    Run("Gone", "select * from PARTS");
-    EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(GridRows(), 0);
-    EXPECT_FALSE(session->IBDatabase_Basic->Connected());
+    const struct {
+        const char* what;
+        std::string location;
+        const char* reason; // in the status line
+    } cases[] = {
+        {"a missing file", folder.file("missing.fdb"), "No such file or directory"},
+        {"a server that is down", "localhost/" + std::to_string(testsupport::freeLocalPort()) + ":/nowhere/x.fdb",
+         "Unable to complete network request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db(PartsSchema);
+        Start("[Databases]\r\nStock = " + db.location() + "\r\nGone = " + c.location + "\r\n");
+        for (QPushButton* button : {form->Run_Query_UIButton, form->PlanView->Plan_UIButton}) {
+            SCOPED_TRACE(button->text().toStdString());
+            Run("Stock", "select * from PARTS");
+            ASSERT_EQ(GridRows(), 3);
+            ASSERT_FALSE(form->PlanView->Plan_UIMemo->toPlainText().isEmpty());
+            Type("Gone", "select * from PARTS");
+            Click(button);
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            const QString status = form->statusBar()->currentMessage();
+            EXPECT_TRUE(status.startsWith("Alias \"Gone\" could not be opened: ")) << status.toStdString();
+            EXPECT_TRUE(status.contains(c.reason)) << status.toStdString();
+            EXPECT_EQ(GridRows(), 0);
+            EXPECT_EQ(form->PlanView->Plan_UIMemo->toPlainText(), "");
+            EXPECT_EQ(form->PlanView->Statistics_UILabel->text(), "");
+            EXPECT_FALSE(session->IBDatabase_Basic->Connected());
+        }
+        form.reset();
+        session.reset();
+    }
 }
 
 TEST_F(SqlbenchWindow, EmptyAliasFileStartsEmptyAndRunQueryDoesNothingVisible)
@@ -227,6 +265,31 @@ TEST(SqlbenchProgram, WithoutADisplaySaysSoAndEndsWithAFailureStatus)
     EXPECT_NE(result.exitCode, 0);
     EXPECT_LT(result.exitCode, 128) << "ended by a signal";
     EXPECT_NE(result.err.find("no display"), std::string::npos) << result.err;
+}
+
+// Closing the window while the name reader's attach stalls on a server that
+// never answers: the window does not wait for it, and the process ends at
+// once and cleanly, the attach still under way.
+TEST(SqlbenchProgram, EndsAtOnceWhileTheNameReaderWaitsForAServerThatNeverAnswers)
+{
+    testsupport::TSilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    testsupport::TempFolder folder;
+    testsupport::writeFile(folder.file("Firebird_Aliases.ini"), "[Databases]\r\nStalled = 127.0.0.1/" +
+                                                                     std::to_string(silent.Port()) + ":/srv/x.fdb\r\n");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(folder.file("config")));
+    program.setProcessEnvironment(environment);
+    program.start(SUITE_BIN_DIR "/sqlbench", {"/ini", QString::fromStdString(folder.file("Firebird_Aliases.ini"))});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Accept(); }, 60000)) << "the name reader did not connect";
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    // Far above the moment it takes, far below the client's own connect timeout.
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the process waited for the attach";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -94,6 +94,27 @@ TEST_F(SqlbenchTransactions, AResultStillReadingHoldsNoLaterRunInItsOldView)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Results that keep their transactions open to read on, pinned or not, show
+// on the transaction bar, which lets them go on request: the rows read stay.
+TEST_F(SqlbenchTransactions, TheBarShowsTheTransactionsResultsKeepAndLetsThemGo)
+{
+    TestDatabase db(PartsSchema);
+    StartStock(db);
+    EXPECT_FALSE(form->TransactionBar->ReleaseResults_UIButton->isEnabled());
+    Run("Stock", LongResult);
+    form->Results->SetPinned(0, true);
+    Run("Stock", LongResult);
+    EXPECT_TRUE(TransactionLabel().startsWith("Results keep 2 transactions open, the oldest ")) << TransactionLabel().toStdString();
+    EXPECT_TRUE(form->TransactionBar->Transaction_UILabel->isVisible());
+    ASSERT_TRUE(form->TransactionBar->ReleaseResults_UIButton->isEnabled());
+    Click(form->TransactionBar->ReleaseResults_UIButton);
+    EXPECT_FALSE(form->TransactionBar->Transaction_UILabel->isVisible()) << TransactionLabel().toStdString();
+    EXPECT_FALSE(form->TransactionBar->ReleaseResults_UIButton->isEnabled());
+    EXPECT_TRUE(Status().startsWith("1,000 rows read, the rest was not read")) << Status().toStdString();
+    EXPECT_EQ(GridRows(), 1000);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SqlbenchTransactions, ManualModeHoldsTheWorkUntilCommitOrRollback)
 {
     TestDatabase db(PartsSchema);
@@ -157,6 +178,48 @@ TEST_F(SqlbenchTransactions, ManualModeUndoesOnlyTheStatementThatFailedOrWasCanc
     Click(form->TransactionBar->Commit_UIButton);
     EXPECT_EQ(ReadFromSecondConnection(db.location(), NoteOfBolt), "kept");
     EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where NOTE = 'lost'"), "0");
+}
+
+// A statement undone in Manual mode before any work was held says what the
+// transaction bar shows: no transaction is open.
+TEST_F(SqlbenchTransactions, AStatementUndoneBeforeAnyWorkSaysWhatTheTransactionBarShows)
+{
+    TestDatabase db(PartsSchema);
+    StartStock(db);
+    ChooseManual();
+    Run("Stock", "insert into PARTS values (1, 'dup', NULL)");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Status(), "The statement failed and was undone; no transaction is open");
+    EXPECT_EQ(TransactionLabel(), "No open transaction");
+    Type("Stock", "execute block as declare N bigint = 0; begin while (N < 900000000000) do N = N + 1; end");
+    QTest::mouseClick(form->Run_Query_UIButton, Qt::LeftButton);
+    QTest::qWait(300);
+    ASSERT_TRUE(form->Running());
+    Click(form->Cancel_UIButton);
+    EXPECT_EQ(Status(), "Cancelled; the statement stopped was undone, no transaction is open");
+    EXPECT_EQ(TransactionLabel(), "No open transaction");
+    EXPECT_FALSE(form->TransactionBar->Commit_UIButton->isEnabled());
+    EXPECT_FALSE(form->TransactionBar->Rollback_UIButton->isEnabled());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// Export writes the rows the grid shows: in Manual mode also those of the
+// work not committed yet.
+TEST_F(SqlbenchTransactions, ExportInManualModeWritesTheRowsTheGridShows)
+{
+    TestDatabase db(PartsSchema);
+    StartStock(db);
+    ChooseManual();
+    Run("Stock", "insert into PARTS values (4, 'pin', NULL)");
+    Run("Stock", "select ID, NAME from PARTS order by ID");
+    ASSERT_EQ(GridRows(), 4);
+    const std::string target = folder.file("parts.csv");
+    form->ChooseExportFile = [&] { return QString::fromStdString(target); };
+    Click(form->Export_UIButton);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(testsupport::readFile(target), "ID,NAME\r\n1,bolt\r\n2,nut\r\n3,washer\r\n4,pin\r\n");
+    EXPECT_TRUE(Status().startsWith("4 rows exported to ")) << Status().toStdString();
+    EXPECT_TRUE(form->Transaction->HoldsWork());
 }
 
 // Closing the window, choosing another alias and going back to Autocommit
@@ -257,6 +320,39 @@ TEST_F(SqlbenchTransactions, SigtermRollsBackHeldWorkAndSaysSoOnStandardError)
     EXPECT_FALSE(asked);
     EXPECT_NE(said.find("the open transaction (1 statement, 3 rows changed) was rolled back"), std::string::npos) << said;
     EXPECT_EQ(ReadFromSecondConnection(db.location(), "select count(*) from PARTS where NOTE = 's'"), "0");
+}
+
+// Plan (Ctrl+P) with another alias in the box leaves held work only as the
+// user says, as a run does.
+TEST_F(SqlbenchTransactions, PlanWithAnotherAliasAsksBeforeTheHeldWorkIsLeft)
+{
+    using TEnd = TTransactionBar::TEnd;
+    for (const TEnd answer : {TEnd::Cancel, TEnd::Commit}) {
+        const bool kept = answer == TEnd::Cancel;
+        SCOPED_TRACE(kept ? "Cancel" : "Commit");
+        TestDatabase db(PartsSchema), other("CREATE TABLE OTHER (X INTEGER);");
+        StartStock(db, "Other = " + other.location() + "\r\n");
+        ChooseManual();
+        Run("Stock", "update PARTS set NOTE = 'p' where ID = 1");
+        QString question;
+        form->TransactionBar->AskEnd = [&](const QString& text) {
+            question = text;
+            return answer;
+        };
+        Type("Other", "select * from OTHER");
+        PressInEditor(Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(question, "A transaction is open, holding 1 statement, 1 row changed. Commit it before choosing "
+                            "another alias?");
+        EXPECT_EQ(form->Transaction->HoldsWork(), kept);
+        EXPECT_EQ(ReadFromSecondConnection(db.location(), NoteOfBolt), kept ? "-" : "p");
+        EXPECT_EQ(form->Database_ComboBox->currentText(), kept ? "Stock" : "Other");
+        EXPECT_EQ(session->GetDatabase(), kept ? db.location() : other.location());
+        EXPECT_EQ(TransactionLabel().startsWith("Open transaction: "), kept) << TransactionLabel().toStdString();
+        EXPECT_EQ(form->PlanView->Plan_UIMemo->toPlainText().contains("OTHER"), !kept);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        form.reset();
+        session.reset();
+    }
 }
 
 } // namespace
