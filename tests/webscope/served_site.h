@@ -58,6 +58,14 @@ private:
     int port;
 };
 
+// Whether some running site (another test's, another checkout's) holds
+// grants on the engine's lock folder, which a stop then leaves in place.
+inline bool LockFolderInUse()
+{
+    const std::string record = testsupport::readFile("/var/lib/webscope-serve/grants");
+    return record.find("\t/tmp/firebird\n") != std::string::npos;
+}
+
 inline std::string AliasFile(const std::vector<std::pair<std::string, std::string>>& aliases)
 {
     std::string text = "[Databases]\r\n";

@@ -173,13 +173,6 @@ private:
     std::thread thread;
 };
 
-// Whether some running site (another test's, another checkout's) holds
-// grants on the lock folder.
-bool LockFolderInUse()
-{
-    return Contains(testsupport::readFile(kGrantRecord), "\t" + kLockFolder + "\n");
-}
-
 void WaitFor(const std::function<bool()>& condition)
 {
     for (int i = 0; i < 100 && !condition(); ++i)

@@ -124,7 +124,8 @@ TEST(WebscopeServed, ABodyOverTheLimitIsRefused413BeforeTheProgramRuns)
 
 // The embedded serving path: the web server's user reaches the listed
 // database and the engine's lock folder, never the alias file nor the
-// server's security database; stop takes every grant back.
+// server's security database; stop takes every grant back (the lock
+// folder's stay while another running site uses them).
 TEST(WebscopeServed, EmbeddedPathGrantsTheDatabaseOnly)
 {
     const std::string webUser = "www-data";
@@ -152,7 +153,9 @@ TEST(WebscopeServed, EmbeddedPathGrantsTheDatabaseOnly)
     }
     EXPECT_NE(runAs({"test", "-r", parts.path()}), 0);
     EXPECT_FALSE(Contains(aclOf(parts.path()), webUser));
-    EXPECT_FALSE(Contains(aclOf("/tmp/firebird"), webUser));
+    if (!LockFolderInUse()) {
+        EXPECT_FALSE(Contains(aclOf("/tmp/firebird"), webUser));
+    }
 }
 
 // The web server compresses the page for a client that accepts it; the
