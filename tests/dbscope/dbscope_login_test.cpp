@@ -2,7 +2,7 @@
 // without ISC_USER and ISC_PASSWORD: it asks for the password (again, with
 // the server's reason, when it was wrong), connects with the alias's role, and
 // after "Remember in the keyring" the next start asks nothing. The password
-// is in no file.
+// is in no file, and leaves the keyring with the alias.
 #include "window_fixture.h"
 
 #include "../gui/login_fixture.h"
@@ -37,12 +37,11 @@ protected:
 TEST_F(DbscopeLogin, AsksForThePasswordConnectsWithTheRoleAndRemembersItInTheKeyring)
 {
     Start({}, "Remote = " + remote.location() + "\r\n" + clerk.AliasLines("Remote"));
-    std::vector<guitest::TLoginAnswer> dialogs{{"wrong", false}, {clerk.Password, true}};
-    guitest::AnswerLogins(dialogs);
+    std::vector<guitest::TLoginAnswer> answers{{"wrong", false}, {clerk.Password, true}};
+    guitest::AnswerLogins(answers);
     SelectAlias("Remote");
     ASSERT_TRUE(session->IBDatabase_Basic->Connected());
-    ASSERT_EQ(dialogs.size(), 2u);
-    for (const guitest::TLoginAnswer& dialog : dialogs) {
+    for (const guitest::TLoginAnswer& dialog : answers) {
         EXPECT_TRUE(dialog.Asked);
         EXPECT_EQ(dialog.User, clerk.User);
         EXPECT_TRUE(dialog.Reason.contains("Your user name and password are not defined")) << dialog.Reason.toStdString();
@@ -70,6 +69,14 @@ TEST_F(DbscopeLogin, AsksForThePasswordConnectsWithTheRoleAndRemembersItInTheKey
 
     for (const std::string& folder : {guitest::TSecretService::Instance().Home(), this->folder.path()})
         EXPECT_EQ(guitest::FilesHolding(folder, clerk.Password), std::vector<std::string>{}) << folder;
+
+    // Removing the alias takes its password out of the keyring.
+    ASSERT_EQ(gui::TKeyring::Read(clerk.User, remote.location()), clerk.Password);
+    dialogs.QueueAnswer(TktModalResult::Yes);
+    MoveMouse(OnCaption(Alias("Remote")));
+    form->AliasCommands->RemoveDatabase->trigger();
+    EXPECT_EQ(Alias("Remote"), nullptr);
+    EXPECT_EQ(gui::TKeyring::Read(clerk.User, remote.location()), std::nullopt);
 }
 
 } // namespace
