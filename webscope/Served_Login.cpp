@@ -1,6 +1,6 @@
 #include "Served_Login.h"
 
-#include "IBDatabase.h"
+#include "Basic_Firebird_DataModule.h"
 #include "LoginFile.h"
 
 #include <cstdlib>
@@ -27,14 +27,10 @@ void ReadServedLogin()
     ServedLogin();
 }
 
-void UseServedLogin(TIBDatabase& Database)
+void UseServedLogin(TBasic_DataModule& Session)
 {
-    const std::optional<TLogin>& login = ServedLogin();
-    if (!login)
-        return;
-    Database.SetUserName(login->User);
-    Database.SetPassword(login->Password);
-    Database.SetRoleName(login->Role);
+    if (const std::optional<TLogin>& login = ServedLogin())
+        Session.SetLogin(*login);
 }
 
 } // namespace webscope

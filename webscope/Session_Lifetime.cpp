@@ -9,7 +9,7 @@ namespace webscope {
 std::unique_ptr<TChild_DataModule> TSessionLifetime::NewSession()
 {
     auto session = std::make_unique<TChild_DataModule>(TSessionProgram::Webscope);
-    UseServedLogin(*session->IBDatabase_Basic);
+    UseServedLogin(*session);
     TIBTransaction& reading = *session->IBTransaction_Query_Basic;
     reading.SetReadOnly(true);
     reading.SetDefaultAction(TTransactionAction::taRollback);
