@@ -118,7 +118,9 @@ TEST(WebscopeServed, ABodyOverTheLimitIsRefused413BeforeTheProgramRuns)
     EXPECT_TRUE(r.out.starts_with("HTTP/1.1 413")) << r.out.substr(0, 400);
     EXPECT_EQ(testsupport::readFile(runs), "") << "the program ran for the refused body";
     testsupport::ProcessResult next = testsupport::runProcess("curl", {"-s", "-i", "--max-time", "60", site.Url()});
-    EXPECT_TRUE(next.out.starts_with("HTTP/1.1 200")) << next.out.substr(0, 400);
+    // The program answers the next request: 500, since the alias names no file.
+    EXPECT_TRUE(next.out.starts_with("HTTP/1.1 500")) << next.out.substr(0, 400);
+    EXPECT_NE(next.out.find("<title>Firebird tables</title>"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(runs), "run\n");
 }
 
