@@ -2,7 +2,8 @@
 // embedded database (in memory). Every statement that reaches the database
 // is one of the loader's forms with its escapes replaced, and the summary
 // counts exactly the rows the events reported. The same text read as a CSV
-// file for one table, emptied first, leaves exactly the rows reported.
+// file for one table, emptied first, leaves exactly the rows reported; a run
+// that fails leaves the table as it was.
 
 #include "FuzzSupport.h"
 
@@ -62,10 +63,13 @@ public:
     }
 
     const TPumpSummary& Summary() const { return Core_.Summary(); }
+    bool Failed() const { return Failed_; }
 
     // Loads the text as a CSV file into COLOURS, emptied first; the events of the run.
+    // Failed() then says whether the run ended on an error.
     const std::vector<TPumpEvent>& LoadCsv(const std::string& text)
     {
+        Failed_ = false;
         const std::string file = fuzz::ScratchFile("input.csv");
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         Events_.clear();
@@ -79,6 +83,7 @@ public:
             load.Run(file);
         } catch (const std::exception&) {
             // A malformed record or a refused value ends the run, as it should.
+            Failed_ = true;
         }
         return Events_;
     }
@@ -96,6 +101,7 @@ public:
     }
 
 private:
+    bool Failed_ = false;
     TChildDataModule Session_;
     TktMemoryTextControl Memo_;
     TLoaderCore Core_{Memo_, Session_};
@@ -137,11 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Check(summarised == loaded, "the summary counts " + std::to_string(summarised) + " rows, the events " +
                                           std::to_string(loaded));
 
+    const long before = loader.Colours();
     const auto& csvEvents = loader.LoadCsv(std::string(reinterpret_cast<const char*>(data), size));
     const bool cleared = !csvEvents.empty() && csvEvents.size() > 1 && csvEvents[1].Kind == TPumpEvent::TableCleared;
     const long csvLoaded = std::count_if(csvEvents.begin(), csvEvents.end(),
                                          [](const TPumpEvent& event) { return event.Kind == TPumpEvent::RowLoaded; });
-    if (cleared) {
+    if (loader.Failed()) {
+        // A run that fails within its first batch (all a fuzzed file holds) keeps nothing, the emptying included.
+        const long stored = loader.Colours();
+        fuzz::Check(stored == before, "a failed CSV load left " + std::to_string(stored) + " rows of " +
+                                          std::to_string(before));
+    } else if (cleared) {
         const long stored = loader.Colours();
         fuzz::Check(stored == csvLoaded, "the CSV load reported " + std::to_string(csvLoaded) + " rows, the table holds " +
                                              std::to_string(stored));
