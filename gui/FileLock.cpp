@@ -28,11 +28,6 @@ std::unique_ptr<TFileLock> TFileLock::TryLock(const std::string& path)
     return Take(path, LOCK_EX | LOCK_NB);
 }
 
-std::unique_ptr<TFileLock> TFileLock::Lock(const std::string& path)
-{
-    return Take(path, LOCK_EX);
-}
-
 TFileLock::~TFileLock()
 {
     ::close(FHandle);

@@ -13,8 +13,6 @@ class TFileLock {
 public:
     // The lock at once, or nothing when another holds it (or the file cannot be made).
     static std::unique_ptr<TFileLock> TryLock(const std::string& path);
-    // Waits for the lock; nothing when the file cannot be made.
-    static std::unique_ptr<TFileLock> Lock(const std::string& path);
 
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;

@@ -1,7 +1,7 @@
 #include "RecentFiles.h"
 
-#include "FileLock.h"
 #include "ReplacingFile.h"
+#include "ktFileLock.h"
 #include "ktSuite.h"
 
 #include <QDir>
@@ -27,13 +27,11 @@ QStringList TRecentFiles::Files() const
 QString TRecentFiles::Add(const QString& path)
 {
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
-    const auto lock = gui::TFileLock::Lock((FFileName + QStringLiteral(".lock")).toStdString());
-    if (!lock)
-        return QStringLiteral("Recent files not saved: its lock file cannot be made beside ") + FFileName;
-    QStringList files = Files();
-    files.removeAll(path);
-    files.prepend(path);
     try {
+        const TktFileLock lock(FFileName.toStdString());
+        QStringList files = Files();
+        files.removeAll(path);
+        files.prepend(path);
         gui::TReplacingFile out(FFileName.toStdString());
         out.Write(files.mid(0, MaxFiles).join(QLatin1Char('\n')).toStdString() + "\n");
         out.Commit();
